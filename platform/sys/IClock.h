@@ -27,3 +27,12 @@ public:
 };
 
 }  // namespace tw::sys
+
+namespace tw::sys {
+
+// The clock every long-lived service of this process waits on: the real monotonic clock unless a test
+// installs another. Installing null brings the real clock back.
+IClock& processClock();
+void setProcessClock(IClock* clock);
+
+}  // namespace tw::sys
