@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/msg/MessageIds.h"
+
+namespace tw::msg {
+
+// Names a thread's or a window's queue. One id space for both; 0 names none. Ids are not reused while
+// the runtime lives, so a post to a queue that is gone fails instead of reaching a newer one.
+using QueueId = std::uint32_t;
+inline constexpr QueueId kNoQueue = 0;
+
+// A posted message: the queue it was posted to, its number and its two parameters as the window system
+// passes them (an unsigned and a signed pointer-sized word).
+struct Message {
+    QueueId queue = kNoQueue;
+    std::uint32_t message = WM_NULL;
+    std::uintptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+};
+
+}  // namespace tw::msg
