@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/sys/IClock.h"
+#include "sim/SimTypes.h"
+
+namespace tw::sim {
+
+// One word a client received from the dongle, with the virtual time it arrived.
+struct ClientLogEntry {
+    sys::IClock::TimePoint time;
+    std::uint16_t word = 0;
+    std::string meaning;  // e.g. "key down 0x04", "pointer x +5"
+};
+
+// Lock lamps of a client, as in the client LED word.
+inline constexpr std::uint8_t kNumLockLamp = 0x01;
+inline constexpr std::uint8_t kCapsLockLamp = 0x02;
+inline constexpr std::uint8_t kScrollLockLamp = 0x04;
+
+// A virtual Bluetooth client (phone, tablet, computer): what the dongle's keyboard, mouse and consumer
+// keys have made of its input state, its lock lamps, and a log of every word it received.
+// Thread contract: every call takes the owning dongle's lock.
+class SimClient {
+public:
+    SimClient(std::recursive_mutex& lock, BdAddr address, std::string pin, bool present);
+
+    BdAddr address() const { return m_address; }
+    std::string pin() const;
+    bool present() const;
+    void setPresent(bool present);
+
+    std::set<std::uint8_t> pressedKeys() const;   // HID keyboard usages held down
+    std::uint8_t modifiers() const;               // HID modifier byte
+    std::set<std::uint8_t> consumerKeys() const;  // special-key codes held down
+    std::uint8_t buttons() const;
+    int pointerX() const;
+    int pointerY() const;
+    int wheel() const;                            // sum of the steps, forward positive
+
+    // The client's own lamps. They toggle when the client receives a lock-key press, or set from outside
+    // (the client's own keyboard).
+    std::uint8_t lockLamps() const;
+    void setLockLamps(std::uint8_t lamps);
+    void toggleLockLamps(std::uint8_t lamps);
+
+    std::vector<ClientLogEntry> log() const;
+    void clearLog();
+
+    // The dongle's side: one module word for this client, and the flush that releases everything held.
+    void receive(std::uint16_t word, sys::IClock::TimePoint now);
+
+private:
+    void releaseAll();
+
+    std::recursive_mutex& m_lock;
+    const BdAddr m_address;
+    std::string m_pin;
+    bool m_present;
+    std::set<std::uint8_t> m_keys;
+    std::set<std::uint8_t> m_consumer;
+    std::uint8_t m_modifiers = 0;
+    std::uint8_t m_buttons = 0;
+    int m_x = 0;
+    int m_y = 0;
+    int m_wheel = 0;
+    std::uint8_t m_lamps = 0;
+    std::vector<ClientLogEntry> m_log;
+};
+
+// What a module word means, in a few words (used by the client log).
+std::string describeModuleWord(std::uint16_t word);
+
+}  // namespace tw::sim
