@@ -1,0 +1,165 @@
+#include "lib/LangLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lib/CLog.h"
+#include "tests/log/NoticeRecorder.h"
+#include "tests/log/SinkRecorder.h"
+#include "tests/settings/TempFolder.h"
+
+namespace {
+
+class LangLibraryTest : public testing::Test {
+protected:
+    LangLibraryTest() { CLog::getInstance().setSink(&log); }
+    ~LangLibraryTest() override { CLog::getInstance().setSink(nullptr); }
+
+    std::filesystem::path write(const std::string& name, const std::string& content) {
+        const std::filesystem::path file = folder.path() / name;
+        std::ofstream(file, std::ios::binary) << content;
+        return file;
+    }
+
+    TempFolder folder;
+    SinkRecorder log;
+    CLangLibrary library;
+};
+
+struct ParseCase {
+    const char* name;
+    std::string content;
+    std::vector<std::pair<std::uint32_t, std::string>> texts;
+    std::vector<int> skippedLines;
+};
+
+TEST_F(LangLibraryTest, ParsesTheTextFormat) {
+    const ParseCase cases[] = {
+        {"plain, last line without newline", "1=Hello\n2=World", {{1, "Hello"}, {2, "World"}}, {}},
+        {"escapes", R"(3=a\nb\tc\\d\qe\)", {{3, "a\nb\tc\\d\\qe\\"}}, {}},
+        {"escaped backslash before n", R"(4=C:\\new)", {{4, "C:\\new"}}, {}},
+        {"byte-order mark", "\xEF\xBB\xBF" "5=x\n", {{5, "x"}}, {}},
+        {"CRLF line ends", "6=x\r\n7=y\r\n", {{6, "x"}, {7, "y"}}, {}},
+        {"comments and blank lines", "# head\n\n   \n\t# indented\n8=z # not a comment\n",
+         {{8, "z # not a comment"}}, {}},
+        {"text runs after the first '='", "9=a=b\n10=  padded  \n11=\n", {{9, "a=b"}, {10, "  padded  "}, {11, ""}}, {}},
+        {"later duplicate wins", "12=old\n12=new\n", {{12, "new"}}, {}},
+        {"UTF-8 text", "13=接続しました\n", {{13, "接続しました"}}, {}},
+        {"malformed lines are skipped",
+         "hello\n=x\n13x=y\n-1=z\n 14=w\n99999999999=v\n\xEF\xBB\xBF" "15=u\n16=ok\n",
+         {{16, "ok"}, {13, ""}, {14, ""}, {15, ""}},
+         {1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLangLibrary fresh;
+        const auto file = write("case.lng", c.content);
+        SinkRecorder lines;
+        CLog::getInstance().setSink(&lines);
+
+        ASSERT_EQ(fresh.load(file), 0);
+
+        for (const auto& [number, text] : c.texts) EXPECT_EQ(fresh.getString(number), text) << number;
+        const auto logged = lines.lines();
+        ASSERT_EQ(logged.size(), c.skippedLines.size());
+        for (std::size_t i = 0; i < logged.size(); ++i) {
+            EXPECT_NE(logged[i].find(file.string() + "(" + std::to_string(c.skippedLines[i]) + ")"),
+                      std::string::npos)
+                << logged[i];
+        }
+    }
+}
+
+TEST_F(LangLibraryTest, AbsentNumberOrNoLibraryGivesEmptyText) {
+    EXPECT_FALSE(library.isLoaded());
+    EXPECT_EQ(library.getString(130), "");
+    ASSERT_EQ(library.load(write("a.lng", "130=Title\n")), 0);
+    EXPECT_TRUE(library.isLoaded());
+    EXPECT_EQ(library.getString(131), "");
+    library.unload();
+    EXPECT_FALSE(library.isLoaded());
+    EXPECT_EQ(library.getString(130), "");
+}
+
+TEST_F(LangLibraryTest, FailedLoadReportsTheSystemErrorAndKeepsTheLoadedLibrary) {
+    ASSERT_EQ(library.load(write("a.lng", "130=Title\n")), 0);
+    const std::pair<std::filesystem::path, int> cases[] = {
+        {folder.path() / "missing.lng", ENOENT},
+        {folder.path(), EISDIR},
+    };
+    for (const auto& [file, error] : cases) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(library.load(file), error);
+        EXPECT_TRUE(library.isLoaded());
+        EXPECT_EQ(library.getString(130), "Title");
+    }
+    ASSERT_EQ(library.load(write("b.lng", "1=one\n")), 0);
+    EXPECT_EQ(library.getString(130), "");
+    EXPECT_EQ(library.getString(1), "one");
+}
+
+TEST(LanguageFiles, FileNamesAndFolders) {
+    EXPECT_EQ(languageFileName(1), "Japanese.lng");
+    EXPECT_EQ(languageFileName(2), "English.lng");
+    EXPECT_EQ(languageFileName(0), "");
+    EXPECT_EQ(languageFileName(3), "");
+    const auto folders = languageFolders("/opt/prog");
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0], std::filesystem::path("/opt/prog/lang"));
+    EXPECT_TRUE(folders[1].is_absolute());
+}
+
+TEST_F(LangLibraryTest, StartupLoadsFromTheProgramsLangFolder) {
+    std::filesystem::create_directory(folder.path() / "lang");
+    write("lang/English.lng", "130=VandroAir\n");
+    NoticeRecorder notice;
+
+    EXPECT_EQ(loadLanguageAtStartup(library, "English.lng", folder.path(), notice, "VandroAir"), 0);
+    EXPECT_EQ(library.getString(130), "VandroAir");
+    EXPECT_TRUE(notice.notices().empty());
+}
+
+TEST_F(LangLibraryTest, StartupWithoutTheLibraryTellsTheUserAndEndsWithCode18) {
+    NoticeRecorder notice;
+
+    EXPECT_EQ(loadLanguageAtStartup(library, "Nowhere.lng", folder.path(), notice, "VandroAir"), 18);
+
+    const auto shown = notice.notices();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "VandroAir");
+    EXPECT_EQ(shown[0].text, "Failed to load language library. \n[Code:2] ");
+    EXPECT_FALSE(library.isLoaded());
+}
+
+// The files the build puts beside the programs: every text the log and start-up rely on is there, and
+// no line is malformed.
+TEST_F(LangLibraryTest, ShippedLanguageFilesLoadWhole) {
+    for (const char* name : {"English.lng", "Japanese.lng"}) {
+        SCOPED_TRACE(name);
+        if (!std::filesystem::exists(std::filesystem::path(TW_TEST_PROGRAM_DIR) / "lang" / name)) {
+            ADD_FAILURE() << name << " is not in the build's lang folder";
+            continue;
+        }
+        CLangLibrary shipped;
+        SinkRecorder lines;
+        CLog::getInstance().setSink(&lines);
+        NoticeRecorder notice;
+
+        ASSERT_EQ(loadLanguageAtStartup(shipped, name, TW_TEST_PROGRAM_DIR, notice, "VandroAir"), 0);
+
+        EXPECT_TRUE(lines.lines().empty());
+        EXPECT_EQ(shipped.getString(109), "Tarnwick");
+        EXPECT_EQ(shipped.getString(400), "libpykehook.so");
+        for (std::uint32_t number : {130u, 800u, 801u, 802u, 803u, 804u, 805u, 806u, 807u, 808u, 809u, 812u,
+                                     813u, 814u}) {
+            EXPECT_NE(shipped.getString(number), "") << number;
+        }
+    }
+}
+
+}  // namespace
