@@ -67,11 +67,14 @@ public:
     std::int32_t getFilter() const;
 
     // printf-style trace line on UTF-8 text; file and line name the caller and are not printed. No
-    // newline is added. Returns the line's level, printed or not.
+    // newline is added; a line longer than 255 bytes is cut there, never inside a character. Returns the
+    // line's level, printed or not.
     std::int32_t print(const char* file, std::int32_t line, const char* format, ...);
 
     // Shows error message `index` as "<text> \n[Code: 0x<code as 8 hex digits>]" through the notice port
-    // and returns when the user has dismissed it. An index outside the table shows an empty text.
+    // and returns when the user has dismissed it. An index outside the table shows an empty text. The
+    // agent's texts are read from the language library when shown, so they follow the library loaded
+    // last; a built-in text with its own "[Code : 0x%08x]" is shown with that place filled instead.
     void printErrorMsg(std::uint16_t index, std::int32_t code);
 
     // Records code as the last error and returns it; the format and arguments
