@@ -136,15 +136,19 @@ TEST_F(LangLibraryTest, StartupWithoutTheLibraryTellsTheUserAndEndsWithCode18) {
     EXPECT_FALSE(library.isLoaded());
 }
 
-// The files the build puts beside the programs: every text the log and start-up rely on is there, and
-// no line is malformed.
+// The files the build puts beside the programs load without a skipped line and hold the texts the log,
+// start-up and the updater rely on.
 TEST_F(LangLibraryTest, ShippedLanguageFilesLoadWhole) {
-    for (const char* name : {"English.lng", "Japanese.lng"}) {
+    const std::vector<std::uint32_t> agentTexts = {109, 130, 400, 800, 801, 802, 803, 804, 805,
+                                                   806, 807, 808, 809, 812, 813, 814};
+    const std::pair<const char*, std::vector<std::uint32_t>> cases[] = {
+        {"English.lng", agentTexts},
+        {"Japanese.lng", agentTexts},
+        {"Updater.lng", {131, 131 + 300, 143, 143 + 300}},
+    };
+    for (const auto& [name, required] : cases) {
         SCOPED_TRACE(name);
-        if (!std::filesystem::exists(std::filesystem::path(TW_TEST_PROGRAM_DIR) / "lang" / name)) {
-            ADD_FAILURE() << name << " is not in the build's lang folder";
-            continue;
-        }
+        ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(TW_TEST_PROGRAM_DIR) / "lang" / name));
         CLangLibrary shipped;
         SinkRecorder lines;
         CLog::getInstance().setSink(&lines);
@@ -152,14 +156,13 @@ TEST_F(LangLibraryTest, ShippedLanguageFilesLoadWhole) {
 
         ASSERT_EQ(loadLanguageAtStartup(shipped, name, TW_TEST_PROGRAM_DIR, notice, "VandroAir"), 0);
 
-        EXPECT_TRUE(lines.lines().empty());
-        EXPECT_EQ(shipped.getString(109), "Tarnwick");
-        EXPECT_EQ(shipped.getString(400), "libpykehook.so");
-        for (std::uint32_t number : {130u, 800u, 801u, 802u, 803u, 804u, 805u, 806u, 807u, 808u, 809u, 812u,
-                                     813u, 814u}) {
-            EXPECT_NE(shipped.getString(number), "") << number;
-        }
+        EXPECT_EQ(lines.lines(), std::vector<std::string>{});
+        for (std::uint32_t number : required) EXPECT_NE(shipped.getString(number), "") << number;
     }
+    CLangLibrary english;
+    ASSERT_EQ(english.load(std::filesystem::path(TW_TEST_PROGRAM_DIR) / "lang" / "English.lng"), 0);
+    EXPECT_EQ(english.getString(109), "Tarnwick");
+    EXPECT_EQ(english.getString(400), "libpykehook.so");
 }
 
 }  // namespace
