@@ -20,4 +20,9 @@ struct Message {
     std::intptr_t lParam = 0;
 };
 
+// The window system's message filter: numbers min to max inclusive; 0, 0 lets every message through.
+constexpr bool passesFilter(std::uint32_t message, std::uint32_t min, std::uint32_t max) {
+    return (min == 0 && max == 0) || (min <= message && message <= max);
+}
+
 }  // namespace tw::msg

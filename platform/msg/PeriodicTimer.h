@@ -35,7 +35,7 @@ public:
     bool running() const { return m_thread.joinable(); }
 
 private:
-    void run(Duration period);
+    void run(sys::IClock::TimePoint start, Duration period);
 
     sys::IClock& m_clock;
     std::unique_ptr<sys::IClockWaiter> m_waiter;
