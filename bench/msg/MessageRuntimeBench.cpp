@@ -8,19 +8,29 @@
 namespace tw::msg {
 namespace {
 
+// One queue on the real clock.
+struct QueueOnRealClock {
+    void postBatch(std::int64_t count) {
+        for (std::int64_t i = 0; i < count; ++i) {
+            runtime.post(queue, WM_APP + 21, static_cast<std::uintptr_t>(i), 0);
+        }
+    }
+    bool take(Message& msg) { return runtime.peek(queue, msg, 0, 0, true); }
+
+    sys::RealClock clock;
+    MessageRuntime runtime{clock};
+    const QueueId queue = runtime.createQueue();
+};
+
 // What a sender such as the hook library pays per event, with the receiver keeping up: a batch is
 // posted and taken again, and the cost is given per message (post and take together).
 void BM_PostThenTake(benchmark::State& state) {
-    sys::RealClock clock;
-    MessageRuntime runtime(clock);
-    const QueueId queue = runtime.createQueue();
+    QueueOnRealClock q;
     const auto batch = state.range(0);
     Message msg;
     for (auto _ : state) {
-        for (std::int64_t i = 0; i < batch; ++i) {
-            runtime.post(queue, WM_APP + 21, static_cast<std::uintptr_t>(i), 0);
-        }
-        while (runtime.peek(queue, msg, 0, 0, true)) {
+        q.postBatch(batch);
+        while (q.take(msg)) {
             benchmark::DoNotOptimize(msg);
         }
     }
@@ -30,17 +40,13 @@ BENCHMARK(BM_PostThenTake)->Arg(1)->Arg(64)->Arg(1024);
 
 // The post alone: the batch is taken again outside the timing, which is paused once per batch.
 void BM_Post(benchmark::State& state) {
-    sys::RealClock clock;
-    MessageRuntime runtime(clock);
-    const QueueId queue = runtime.createQueue();
+    QueueOnRealClock q;
     const auto batch = state.range(0);
     Message msg;
     for (auto _ : state) {
-        for (std::int64_t i = 0; i < batch; ++i) {
-            runtime.post(queue, WM_APP + 21, static_cast<std::uintptr_t>(i), 0);
-        }
+        q.postBatch(batch);
         state.PauseTiming();
-        while (runtime.peek(queue, msg, 0, 0, true)) {
+        while (q.take(msg)) {
         }
         state.ResumeTiming();
     }

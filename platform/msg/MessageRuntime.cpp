@@ -112,6 +112,25 @@ bool MessageRuntime::destroyQueue(QueueId id) {
 }
 
 bool MessageRuntime::post(QueueId id, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    return deliver(id, [&](Queue& queue) {
+        if (queue.posted.size() >= kMaxPosted) {
+            return false;
+        }
+        queue.posted.push(Message{id, message, wParam, lParam});
+        return true;
+    });
+}
+
+bool MessageRuntime::postQuit(QueueId id, int exitCode) {
+    return deliver(id, [&](Queue& queue) {
+        queue.quitRequested = true;
+        queue.exitCode = exitCode;
+        return true;
+    });
+}
+
+template <typename Change>
+bool MessageRuntime::deliver(QueueId id, Change change) {
     // The read lock keeps the queue in the table, and so alive, without touching a reference count.
     std::shared_lock table(m_tableMutex);
     auto it = m_queues.find(id);
@@ -121,26 +140,9 @@ bool MessageRuntime::post(QueueId id, std::uint32_t message, std::uintptr_t wPar
     Queue& queue = *it->second;
     {
         std::lock_guard lock(queue.mutex);
-        if (queue.posted.size() >= kMaxPosted) {
+        if (!change(queue)) {
             return false;
         }
-        queue.posted.push(Message{id, message, wParam, lParam});
-    }
-    queue.waiter->wake();
-    return true;
-}
-
-bool MessageRuntime::postQuit(QueueId id, int exitCode) {
-    std::shared_lock table(m_tableMutex);
-    auto it = m_queues.find(id);
-    if (it == m_queues.end()) {
-        return false;
-    }
-    Queue& queue = *it->second;
-    {
-        std::lock_guard lock(queue.mutex);
-        queue.quitRequested = true;
-        queue.exitCode = exitCode;
     }
     queue.waiter->wake();
     return true;

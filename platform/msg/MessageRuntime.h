@@ -76,6 +76,10 @@ private:
     struct Queue;
 
     std::shared_ptr<Queue> find(QueueId id) const;
+    // Applies a change to a queue that is in the table and wakes its owner; false when the queue is
+    // gone or the change refused. Never waits for the owner.
+    template <typename Change>
+    bool deliver(QueueId id, Change change);
 
     sys::IClock& m_clock;
     mutable std::shared_mutex m_tableMutex;
