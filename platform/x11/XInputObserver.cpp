@@ -1,0 +1,163 @@
+#include "platform/x11/XInputObserver.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+namespace tw::x11 {
+namespace {
+
+constexpr int kWheelNotch = 120;
+
+// X button numbers: 1 left, 2 middle, 3 right, 4 and 5 the wheel, 6 and 7 sideways, 8 and 9 back/forward.
+bool buttonOf(int xButton, input::MouseButton& button) {
+    switch (xButton) {
+    case 1: button = input::MouseButton::Left; return true;
+    case 2: button = input::MouseButton::Middle; return true;
+    case 3: button = input::MouseButton::Right; return true;
+    case 8: button = input::MouseButton::X1; return true;
+    case 9: button = input::MouseButton::X2; return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<XInputObserver> XInputObserver::create() {
+    auto connection = XConnection::open();
+    if (!connection) {
+        return nullptr;
+    }
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    int major = 2;
+    int minor = 2;
+    Display* display = connection->display();
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
+        XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 2)) {
+        return nullptr;
+    }
+    return std::unique_ptr<XInputObserver>(new XInputObserver(std::move(connection), opcode));
+}
+
+XInputObserver::XInputObserver(std::unique_ptr<XConnection> connection, int xiOpcode)
+    : m_connection(std::move(connection)), m_xiOpcode(xiOpcode), m_model(m_connection->display()) {}
+
+XInputObserver::~XInputObserver() { stop(); }
+
+bool XInputObserver::selectRawEvents(bool on) {
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    if (on) {
+        for (int type : {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease, XI_RawMotion}) {
+            XISetMask(bits, type);
+        }
+    }
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    Display* display = m_connection->display();
+    const bool selected = XISelectEvents(display, DefaultRootWindow(display), &mask, 1) == Success;
+    XSync(display, False);
+    return selected;
+}
+
+bool XInputObserver::start(input::IInputSink& sink) {
+    if (m_thread.isRunning() || !m_model.isLoaded() || !selectRawEvents(true)) {
+        return false;
+    }
+    m_sink = &sink;
+    if (!m_thread.start(m_connection->display(), [this](XEvent& event) { handle(event); }, [this] { applyCapture(); })) {
+        selectRawEvents(false);
+        return false;
+    }
+    return true;
+}
+
+void XInputObserver::stop() {
+    if (!m_thread.isRunning()) {
+        return;
+    }
+    m_thread.stop();
+    m_wantKeyboard = m_wantPointer = m_wantPositions = false;
+    applyCapture();  // the thread is gone: releasing the grabs here is safe
+    selectRawEvents(false);
+    m_sink = nullptr;
+}
+
+void XInputObserver::setCapture(bool keyboard, bool pointer, bool positions) {
+    m_wantKeyboard = keyboard;
+    m_wantPointer = pointer;
+    m_wantPositions = positions;
+    m_thread.wake();
+}
+
+// A grab refused because another client holds one is tried again before the next event.
+void XInputObserver::applyCapture() {
+    Display* display = m_connection->display();
+    const Window root = DefaultRootWindow(display);
+    if (m_wantKeyboard && !m_keyboardTaken) {
+        m_keyboardTaken = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    } else if (!m_wantKeyboard && m_keyboardTaken) {
+        XUngrabKeyboard(display, CurrentTime);
+        m_keyboardTaken = false;
+    }
+    if (m_wantPointer && !m_pointerTaken) {
+        const unsigned mask = PointerMotionMask | ButtonPressMask | ButtonReleaseMask;
+        m_pointerTaken = XGrabPointer(display, root, False, mask, GrabModeAsync, GrabModeAsync, None, None,
+                                      CurrentTime) == GrabSuccess;
+    } else if (!m_wantPointer && m_pointerTaken) {
+        XUngrabPointer(display, CurrentTime);
+        m_pointerTaken = false;
+    }
+    XFlush(display);
+}
+
+void XInputObserver::handle(XEvent& event) {
+    applyCapture();
+    if (m_model.handleEvent(event)) {
+        return;
+    }
+    if (event.type == MotionNotify) {
+        if (m_pointerTaken && m_wantPositions) {
+            m_sink->onPointerMove(event.xmotion.x_root, event.xmotion.y_root);
+        }
+        return;
+    }
+    if (event.type != GenericEvent || event.xcookie.extension != m_xiOpcode) {
+        return;
+    }
+    Display* display = m_connection->display();
+    if (!XGetEventData(display, &event.xcookie)) {
+        return;
+    }
+    const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
+    const int type = event.xcookie.evtype;
+    if (type == XI_RawKeyPress || type == XI_RawKeyRelease) {
+        const unsigned keycode = static_cast<unsigned>(raw->detail);
+        bool numLock = false;
+        if (m_model.virtualKeyOfKeycode(keycode, false) != m_model.virtualKeyOfKeycode(keycode, true)) {
+            numLock = m_model.lockState() & input::kNumLockOn;  // only the keypad needs the round trip
+        }
+        m_sink->onKey(m_model.virtualKeyOfKeycode(keycode, numLock), m_model.scanCodeOfKeycode(keycode),
+                      type == XI_RawKeyRelease);
+    } else if (type == XI_RawButtonPress || type == XI_RawButtonRelease) {
+        input::MouseButton button;
+        if (buttonOf(raw->detail, button)) {
+            m_sink->onButton(button, type == XI_RawButtonRelease);
+        } else if (type == XI_RawButtonPress && (raw->detail == 4 || raw->detail == 5)) {
+            m_sink->onWheel(raw->detail == 4 ? kWheelNotch : -kWheelNotch);
+        }
+    } else if (type == XI_RawMotion && m_wantPositions && !m_pointerTaken) {
+        Window root = 0;
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        int winX = 0;
+        int winY = 0;
+        unsigned mask = 0;
+        if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &winX, &winY, &mask)) {
+            m_sink->onPointerMove(x, y);
+        }
+    }
+    XFreeEventData(display, &event.xcookie);
+}
+
+}  // namespace tw::x11

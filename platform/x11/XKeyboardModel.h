@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/input/KeyboardModelBase.h"
+
+#include <array>
+#include <cstdint>
+
+typedef struct _XDisplay Display;
+union _XEvent;
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+struct xkb_compose_table;
+struct xkb_compose_state;
+
+namespace tw::x11 {
+
+// The keyboard model of the X server's current keymap. Virtual keys come from what a key types in the
+// layout's first level (letters and the usual punctuation) and otherwise from its position; scan codes
+// from the key's position. Dead keys combine through the locale's compose table.
+//
+// Used on one thread: the one that owns the connection's events. The keymap is read again when
+// handleEvent sees it change (setxkbmap and the like), or when refresh() finds such an event pending.
+class XKeyboardModel : public input::KeyboardModelBase {
+public:
+    // The connection must outlive the model and should carry no other event reader when refresh() is used.
+    explicit XKeyboardModel(Display* display);
+    ~XKeyboardModel() override;
+    XKeyboardModel(const XKeyboardModel&) = delete;
+    XKeyboardModel& operator=(const XKeyboardModel&) = delete;
+
+    // False when the server's keymap could not be read; the model then knows no key.
+    bool isLoaded() const { return m_keymap != nullptr; }
+
+    // True (after reloading) when the event announced a new keymap.
+    bool handleEvent(const _XEvent& event);
+    // Takes the pending events of the connection and reloads on a keymap change.
+    void refresh();
+
+    // The key event of an X keycode: Ctrl+Break with scan code 0 for the bracket marker key.
+    unsigned virtualKeyOfKeycode(unsigned keycode, bool numLock) const;
+    input::ScanCode scanCodeOfKeycode(unsigned keycode) const;
+    // The keycode that produces the virtual key (vk 3 with no scan code: the marker key); 0 for none.
+    unsigned keycodeOf(unsigned virtualKey, input::ScanCode scan) const;
+    // An X modifier mask for the hotkey modifier bits (Alt, Ctrl, Shift, Win), and the masks of the locks.
+    unsigned modifierMaskOf(unsigned hotkeyModifiers) const;
+    unsigned numLockMask() const { return m_numLockMask; }
+
+    unsigned virtualKeyOf(input::ScanCode scan, const input::KeyboardState& state) const override;
+    input::ScanCode scanCodeOf(unsigned virtualKey) const override;
+    bool isKeyDown(unsigned virtualKey) const override;
+    unsigned lockState() const override;
+    input::KeyboardState keyboardState() const override;
+
+protected:
+    input::KeyChar keyChar(unsigned virtualKey, input::ScanCode scan, const input::KeyLevel& level) const override;
+    char32_t combine(char32_t accent, char32_t ch) const override;
+
+private:
+    void load();
+    void unload();
+    unsigned firstLevelSym(unsigned keycode, bool numLock) const;
+    unsigned positionalOrTypedVk(unsigned keycode, bool numLock) const;
+    unsigned keycodeOfVirtualKey(unsigned virtualKey) const;
+
+    Display* m_display;
+    int m_xkbEventBase = -1;
+    xkb_context* m_context = nullptr;
+    xkb_keymap* m_keymap = nullptr;
+    xkb_state* m_work = nullptr;
+    xkb_compose_table* m_composeTable = nullptr;
+    xkb_compose_state* m_compose = nullptr;
+    unsigned m_group = 0;
+    unsigned m_numLockMask = 0;
+    unsigned m_level3Mask = 0;
+    unsigned m_altMask = 0;
+    unsigned m_superMask = 0;
+    unsigned m_markerKeycode = 0;
+    // Virtual key of every keycode with Num Lock off and on.
+    std::array<std::array<std::uint8_t, 256>, 2> m_vk{};
+};
+
+}  // namespace tw::x11

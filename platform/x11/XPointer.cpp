@@ -1,0 +1,77 @@
+#include "platform/x11/XPointer.h"
+
+#include <X11/Xlib.h>
+
+namespace tw::x11 {
+namespace {
+constexpr int kNeutralSpeed = 10;
+}
+
+std::unique_ptr<XPointer> XPointer::create() {
+    auto connection = XConnection::open();
+    return connection ? std::unique_ptr<XPointer>(new XPointer(std::move(connection))) : nullptr;
+}
+
+bool XPointer::position(int& x, int& y) {
+    std::lock_guard lock(m_mutex);
+    Display* display = m_connection->display();
+    Window root = 0;
+    Window child = 0;
+    int winX = 0;
+    int winY = 0;
+    unsigned mask = 0;
+    return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &winX, &winY, &mask);
+}
+
+bool XPointer::warp(int x, int y) {
+    std::lock_guard lock(m_mutex);
+    Display* display = m_connection->display();
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+    XSync(display, False);  // the caller reads the position right after
+    return true;
+}
+
+bool XPointer::primaryScreenSize(int& width, int& height) {
+    std::lock_guard lock(m_mutex);
+    Display* display = m_connection->display();
+    width = DisplayWidth(display, DefaultScreen(display));
+    height = DisplayHeight(display, DefaultScreen(display));
+    return true;
+}
+
+bool XPointer::acceleration(input::PointerAcceleration& value) {
+    std::lock_guard lock(m_mutex);
+    int numerator = 0;
+    int denominator = 0;
+    int threshold = 0;
+    XGetPointerControl(m_connection->display(), &numerator, &denominator, &threshold);
+    if (denominator <= 0) {
+        return false;
+    }
+    value = {threshold, denominator, numerator};
+    return true;
+}
+
+bool XPointer::setAcceleration(const input::PointerAcceleration& value) {
+    std::lock_guard lock(m_mutex);
+    Display* display = m_connection->display();
+    if (value.acceleration == 0) {
+        XChangePointerControl(display, True, False, 1, 1, 0);
+    } else {
+        if (value.acceleration < 0 || value.threshold2 <= 0 || value.threshold1 < -1) {
+            return false;
+        }
+        XChangePointerControl(display, True, True, value.acceleration, value.threshold2, value.threshold1);
+    }
+    XSync(display, False);
+    return true;
+}
+
+bool XPointer::speed(int& value) {
+    value = kNeutralSpeed;
+    return true;
+}
+
+bool XPointer::setSpeed(int value) { return value == kNeutralSpeed; }
+
+}  // namespace tw::x11
