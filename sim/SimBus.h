@@ -51,8 +51,9 @@ private:
         std::string product;
     };
     struct Target {
-        SimDongle* dongle = nullptr;  // null: a foreign device or a gone handle
+        SimDongle* dongle = nullptr;
         SimDongle::LocalHandle local = 0;
+        bool foreign = false;  // neither: a handle that is not open
     };
     Target target(Handle handle);
 

@@ -17,6 +17,7 @@
 namespace tw::sim {
 
 class SimFirmware;
+struct SimHardware;
 
 // One virtual dongle: its firmware (the 2.x or 1.x HID face), serial flash, module EEPROM, Bluetooth
 // module with its clients, and fault script. Tests reach every part directly for scenarios and
@@ -84,6 +85,7 @@ private:
     };
     OpenHandle* live(LocalHandle handle);
     void deliver(std::vector<std::uint8_t> report, sys::IClock::TimePoint due);
+    int transfer(LocalHandle handle, const std::uint8_t* data, std::size_t length, bool output);
     void powerUp();
 
     mutable std::recursive_mutex m_lock;
@@ -95,6 +97,7 @@ private:
     SimEeprom m_eeprom;
     SimModule m_module;
     SimFaults m_faults;
+    std::unique_ptr<SimHardware> m_hardware;
     std::unique_ptr<SimFirmware> m_firmware;
     bool m_plugged = true;
     std::uint32_t m_generation = 1;

@@ -1,0 +1,48 @@
+#include "platform/hid/SimHidPort.h"
+
+namespace tw::hid {
+
+namespace {
+
+class SimHidDevice final : public IHidDevice {
+public:
+    SimHidDevice(std::shared_ptr<IVirtualHidBus> owned, IVirtualHidBus& bus, IVirtualHidBus::Handle handle)
+        : m_owned(std::move(owned)), m_bus(bus), m_handle(handle) {}
+    ~SimHidDevice() override { m_bus.close(m_handle); }
+
+    int sendFeatureReport(const std::uint8_t* data, std::size_t length) override {
+        return m_bus.sendFeatureReport(m_handle, data, length);
+    }
+    int getFeatureReport(std::uint8_t* data, std::size_t length) override {
+        return m_bus.getFeatureReport(m_handle, data, length);
+    }
+    int writeOutputReport(const std::uint8_t* data, std::size_t length) override {
+        return m_bus.writeOutputReport(m_handle, data, length);
+    }
+    int readInputReport(std::uint8_t* data, std::size_t length, int timeoutMs) override {
+        return m_bus.readInputReport(m_handle, data, length, timeoutMs);
+    }
+
+private:
+    std::shared_ptr<IVirtualHidBus> m_owned;
+    IVirtualHidBus& m_bus;
+    const IVirtualHidBus::Handle m_handle;
+};
+
+}  // namespace
+
+SimHidPort::SimHidPort(IVirtualHidBus& bus) : m_bus(bus) {}
+
+SimHidPort::SimHidPort(std::shared_ptr<IVirtualHidBus> bus) : m_owned(std::move(bus)), m_bus(*m_owned) {}
+
+std::vector<HidDeviceInfo> SimHidPort::enumerate(std::uint16_t vendorId, std::uint16_t productId) {
+    return m_bus.enumerate(vendorId, productId);
+}
+
+std::unique_ptr<IHidDevice> SimHidPort::open(const std::string& path) {
+    const IVirtualHidBus::Handle handle = m_bus.open(path);
+    if (handle == 0) return nullptr;
+    return std::make_unique<SimHidDevice>(m_owned, m_bus, handle);
+}
+
+}  // namespace tw::hid
