@@ -169,6 +169,7 @@ bool XKeyboardModel::handleEvent(const XEvent& event) {
 }
 
 void XKeyboardModel::refresh() {
+    XSync(m_display, False);  // so that a change the server made before now is among the events
     while (XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
