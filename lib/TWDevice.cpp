@@ -76,10 +76,15 @@ bool CTWDevice::OpenDevices() {
                                           : recogniseAs<CTWDevV20, CTWDevV21>(clock, candidate, outOfMemory);
         if (outOfMemory) return fail(kErrNoMemory);  // the dongles recognised so far stay
         if (!device) continue;                        // the refused candidate closes here
+        m_paths[count] = info.path;
         m_pItems[count++] = std::move(device);
         m_nCount.store(count, std::memory_order_relaxed);
     }
     return true;
+}
+
+std::string CTWDevice::GetDevicePath(std::uint16_t index) const {
+    return index < GetCount() ? m_paths[index] : std::string();
 }
 
 template <typename Operation>

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "lib/TWDevVIf.h"
 #include "platform/hid/IHidPort.h"
@@ -36,6 +37,8 @@ public:
     int GetCount() const { return m_nCount.load(std::memory_order_relaxed); }
     std::uint32_t GetError() const { return m_dwError.load(std::memory_order_relaxed); }
 
+    // The HID path the device was opened at; empty for an index not below the count.
+    std::string GetDevicePath(std::uint16_t index) const;
     bool GetDeviceInfo(std::uint16_t index, CTWDevVIf::InfoText text);
     bool DSPReset(std::uint16_t index);
     bool BCMReset(std::uint16_t index, std::uint16_t mode);
@@ -79,6 +82,7 @@ private:
     std::atomic<std::uint32_t> m_dwError{0};
     std::atomic<int> m_nCount{0};
     std::unique_ptr<CTWDevVIf> m_pItems[kMaxDevices];
+    std::string m_paths[kMaxDevices];
     tw::hid::IHidPort* m_pPort = nullptr;
     std::unique_ptr<tw::hid::IHidPort> m_pPlatformPort;
 };
