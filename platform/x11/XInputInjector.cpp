@@ -31,7 +31,7 @@ bool XInputInjector::injectKey(unsigned virtualKey, input::ScanCode scan, bool r
     }
     Display* display = m_connection->display();
     const bool sent = XTestFakeKeyEvent(display, keycode, release ? False : True, CurrentTime);
-    XFlush(display);
+    XSync(display, False);  // done when this returns: a position read next sees the move
     return sent;
 }
 
@@ -39,7 +39,7 @@ bool XInputInjector::injectRelativeMotion(int dx, int dy) {
     std::lock_guard lock(m_mutex);
     Display* display = m_connection->display();
     const bool sent = XTestFakeRelativeMotionEvent(display, dx, dy, CurrentTime);
-    XFlush(display);
+    XSync(display, False);
     return sent;
 }
 

@@ -1,0 +1,136 @@
+#include "platform/input/VirtualKeys.h"
+#include "platform/msg/MessageRuntime.h"
+#include "platform/x11/XHotkeys.h"
+#include "platform/x11/XInputInjector.h"
+#include "platform/x11/XPointer.h"
+#include "tests/x11/XTestDisplay.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+
+namespace tw::x11 {
+namespace {
+
+namespace vk = input::vk;
+using namespace std::chrono_literals;
+
+class XPlatformTest : public test::XDisplayTest {
+protected:
+    void SetUp() override {
+        test::XDisplayTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        m_injector = XInputInjector::create();
+        m_pointer = XPointer::create();
+        ASSERT_TRUE(m_injector && m_pointer);
+    }
+
+    void tap(unsigned virtualKey) {
+        ASSERT_TRUE(m_injector->injectKey(virtualKey, {}, false));
+        ASSERT_TRUE(m_injector->injectKey(virtualKey, {}, true));
+    }
+    void press(std::initializer_list<unsigned> keys) {
+        for (unsigned k : keys) {
+            ASSERT_TRUE(m_injector->injectKey(k, {}, false));
+        }
+        for (auto k = std::rbegin(keys); k != std::rend(keys); ++k) {
+            ASSERT_TRUE(m_injector->injectKey(*k, {}, true));
+        }
+    }
+
+    std::unique_ptr<XInputInjector> m_injector;
+    std::unique_ptr<XPointer> m_pointer;
+};
+
+// The next message of a queue, or WM_TIMER when none came within a generous bound.
+msg::Message nextMessage(msg::QueueId queue) {
+    auto& runtime = msg::MessageRuntime::instance();
+    runtime.setTimer(queue, 99, 5s, false);
+    msg::Message message;
+    runtime.get(queue, message);
+    runtime.killTimer(queue, 99);
+    return message;
+}
+
+bool numLockOn(Display* display) {
+    unsigned state = 0;
+    XkbGetIndicatorState(display, XkbUseCoreKbd, &state);
+    return state & 0x2;  // the Num Lock lamp
+}
+
+TEST_F(XPlatformTest, HotkeyFiresWithNumLockOnAndOff) {
+    auto hotkeys = XHotkeys::create();
+    ASSERT_TRUE(hotkeys);
+    auto& runtime = msg::MessageRuntime::instance();
+    const msg::QueueId queue = runtime.createQueue();
+    ASSERT_TRUE(hotkeys->registerHotkey(queue, 3000, input::kModShift, vk::Up));
+    EXPECT_FALSE(hotkeys->registerHotkey(queue, 3000, input::kModControl, vk::Up));  // identifier in use
+    EXPECT_FALSE(hotkeys->registerHotkey(queue, 3001, input::kModShift, vk::Up));    // combination in use
+
+    const bool numLockAtStart = numLockOn(display());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(numLockOn(display()), round == 0 ? numLockAtStart : !numLockAtStart);
+        press({vk::LShift, vk::Up});
+        const msg::Message message = nextMessage(queue);
+        EXPECT_EQ(message.message, input::WM_HOTKEY) << "Num Lock " << numLockOn(display());
+        EXPECT_EQ(message.wParam, 3000u);
+        EXPECT_EQ(message.lParam, static_cast<std::intptr_t>((vk::Up << 16) | input::kModShift));
+        tap(vk::NumLock);
+    }
+    EXPECT_EQ(numLockOn(display()), numLockAtStart);
+    EXPECT_TRUE(hotkeys->unregisterHotkey(queue, 3000));
+    EXPECT_FALSE(hotkeys->unregisterHotkey(queue, 3000));
+    runtime.destroyQueue(queue);
+}
+
+TEST_F(XPlatformTest, HotkeyHeldByAnotherClientIsRefused) {
+    const unsigned keycode = XKeysymToKeycode(display(), XK_F5);
+    XGrabKey(display(), keycode, ControlMask, DefaultRootWindow(display()), False, GrabModeAsync, GrabModeAsync);
+    XSync(display(), False);
+    auto hotkeys = XHotkeys::create();
+    ASSERT_TRUE(hotkeys);
+    const msg::QueueId queue = msg::MessageRuntime::instance().createQueue();
+    EXPECT_FALSE(hotkeys->registerHotkey(queue, 7, input::kModControl, vk::F1 + 4));
+    EXPECT_TRUE(hotkeys->registerHotkey(queue, 8, input::kModControl | input::kModAlt, vk::F1 + 4));
+    XUngrabKey(display(), keycode, ControlMask, DefaultRootWindow(display()));
+    XSync(display(), False);
+    msg::MessageRuntime::instance().destroyQueue(queue);
+}
+
+TEST_F(XPlatformTest, PointerWarpsAndMovesWithoutAcceleration) {
+    input::PointerAcceleration saved;
+    ASSERT_TRUE(m_pointer->acceleration(saved));
+    ASSERT_TRUE(m_pointer->setAcceleration({0, 0, 0}));
+    input::PointerAcceleration off;
+    ASSERT_TRUE(m_pointer->acceleration(off));
+    EXPECT_EQ(off.acceleration, off.threshold2);  // ratio 1/1
+
+    ASSERT_TRUE(m_pointer->warp(400, 300));
+    ASSERT_TRUE(m_injector->injectRelativeMotion(25, -10));
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(m_pointer->position(x, y));
+    EXPECT_EQ(x, 425);
+    EXPECT_EQ(y, 290);
+
+    ASSERT_TRUE(m_pointer->setAcceleration(saved));
+    input::PointerAcceleration restored;
+    ASSERT_TRUE(m_pointer->acceleration(restored));
+    EXPECT_EQ(restored, saved);
+
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(m_pointer->primaryScreenSize(width, height));
+    EXPECT_GT(width, 0);
+    int speed = 0;
+    EXPECT_TRUE(m_pointer->speed(speed));
+    EXPECT_TRUE(m_pointer->setSpeed(speed));
+    EXPECT_FALSE(m_pointer->setSpeed(1));  // the server has no speed to set
+}
+
+}  // namespace
+}  // namespace tw::x11
