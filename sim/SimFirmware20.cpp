@@ -52,6 +52,7 @@ SimFirmware20::SimFirmware20(SimHardware& hardware, bool v21) : m_hw(hardware), 
 
 void SimFirmware20::restart() {
     m_armed = Armed::None;
+    m_armedFault.reset();
     m_pending.reset();
     m_flashAccess = false;
 }
@@ -74,7 +75,9 @@ int SimFirmware20::setFeature(const std::uint8_t* data, std::size_t length, Effe
                         (m_armed == Armed::EepromPage && size == SimEeprom::kPageSize);
     const std::uint16_t group = isData ? (m_armed == Armed::FlashSector ? kFlash : kEeprom) : word(block, 0);
     const std::uint16_t code = isData ? 0x0000 : word(block, 1);
-    const Fault fault = m_hw.faults.take(group, code);
+    Fault fault = m_hw.faults.take(group, code);
+    // A program fault scripted for the command's first step strikes when its data arrive.
+    if (isData && !fault) fault = std::exchange(m_armedFault, std::nullopt);
     if (fault && fault->kind == FaultKind::Unplug) {
         effects.unplug = true;
         return -1;
@@ -160,6 +163,7 @@ SimFirmware20::Block SimFirmware20::polled(const std::uint8_t* block, std::size_
 SimFirmware20::Block SimFirmware20::command(const std::uint8_t* block, std::size_t size, const Fault& fault) {
     const SimFaults::Fault* f = fault ? &*fault : nullptr;
     m_armed = Armed::None;
+    m_armedFault.reset();
     const std::uint16_t w0 = word(block, 0);
     const std::uint16_t w1 = word(block, 1);
     if (w0 == kModule && (w1 == 0x0000 || w1 == 0x8000)) return polled(block, size, fault);
@@ -210,6 +214,7 @@ SimFirmware20::Block SimFirmware20::command(const std::uint8_t* block, std::size
                 if (failed) return echo(16, w0, w1, 0, kFailed);
                 m_armed = Armed::FlashSector;
                 m_armedAddress = sectorOf(block);
+                if (is(f, FaultKind::FlashProgramFail)) m_armedFault = fault;
                 return echo(16, w0, w1);
             default: break;
         }
@@ -228,6 +233,7 @@ SimFirmware20::Block SimFirmware20::command(const std::uint8_t* block, std::size
                 if (failed) return echo(16, w0, w1, 0, kFailed);
                 m_armed = Armed::EepromPage;
                 m_armedAddress = address;
+                if (is(f, FaultKind::EepromWriteFail)) m_armedFault = fault;
                 return echo(16, w0, w1);
             case 0x8000: {
                 Block page(SimEeprom::kPageSize);

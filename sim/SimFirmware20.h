@@ -37,6 +37,7 @@ private:
     const bool m_v21;
     Armed m_armed = Armed::None;
     std::uint32_t m_armedAddress = 0;
+    Fault m_armedFault;
     std::optional<Pending> m_pending;
     bool m_flashAccess = false;
 };

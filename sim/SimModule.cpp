@@ -1,6 +1,7 @@
 #include "sim/SimModule.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tw::sim {
 
@@ -189,6 +190,8 @@ void SimModule::pinCharacter(std::uint8_t character) {
         if (!entry.paired && entry.client->present() && entry.client->pin() == typed) {
             pair(entry);
             connect(*entry.client);
+            // The release of the key that ended the PIN belongs to the pairing, not to the new client.
+            m_pinEndRelease = true;
             return;
         }
     }
@@ -217,10 +220,12 @@ bool SimModule::runWord(std::uint16_t word, BdAddr* address) {
         m_pinTyped.clear();
         return true;
     }
-    if (m_pairing && high == 0x24) {
-        pinCharacter(low);
+    if (m_pairing && (high == 0x24 || high == 0x25)) {
+        // The PIN arrives as key taps; only the presses carry its characters.
+        if (high == 0x24) pinCharacter(low);
         return true;
     }
+    if (std::exchange(m_pinEndRelease, false) && word == (0x2500 | kPinEnd)) return true;
     if (word < 0x2000 || word == 0x2000 || (high >= 0x24 && high <= 0x29) || high == 0x2C || high == 0x2D) {
         // Input for the client; with none connected (or while pairing) it goes nowhere.
         if (m_connected && !m_pairing) m_connected->receive(word, m_clock.now());

@@ -92,6 +92,7 @@ private:
     bool m_pairing = false;
     int m_pairingStep = 0;                  // 0x23C0 seen
     std::string m_pinTyped;
+    bool m_pinEndRelease = false;
     std::optional<BdAddr> m_target;         // set by the connect-to-register word
     std::optional<BdAddr> m_lastConnected;
     BdAddr m_register{};
