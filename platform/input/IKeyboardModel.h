@@ -56,6 +56,10 @@ public:
     // The same with characters in the Western (1252) code page; up to two are written.
     virtual int toAscii(unsigned virtualKey, unsigned scanCode, const KeyboardState& state,
                         std::uint8_t* chars) = 0;
+    // The accent of the dead key held for the next translation, 0 when none.
+    virtual char32_t pendingDeadKey() const = 0;
+    // Whether the layout's right Alt is AltGr, which stands for Ctrl and Alt held together.
+    virtual bool rightAltIsAltGr() const = 0;
 
     // Live state of the keyboard: keys held now, lock toggles (kNumLockOn...), the whole array.
     virtual bool isKeyDown(unsigned virtualKey) const = 0;

@@ -28,8 +28,7 @@ public:
     int toAscii(unsigned virtualKey, unsigned scanCode, const KeyboardState& state,
                 std::uint8_t* chars) override;
 
-    // The dead key held for the next translation (its accent), 0 when none.
-    char32_t pendingDeadKey() const { return m_pendingDead; }
+    char32_t pendingDeadKey() const override { return m_pendingDead; }
 
 protected:
     // The key is named by its virtual key and, where that is ambiguous, by its scan code.

@@ -10,6 +10,7 @@ class UsKeyboardModel : public KeyboardModelBase {
 public:
     unsigned virtualKeyOf(ScanCode scan, const KeyboardState& state) const override;
     ScanCode scanCodeOf(unsigned virtualKey) const override;
+    bool rightAltIsAltGr() const override { return false; }
 
     bool isKeyDown(unsigned virtualKey) const override;
     unsigned lockState() const override;

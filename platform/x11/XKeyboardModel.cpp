@@ -101,6 +101,7 @@ void XKeyboardModel::unload() {
     m_context = nullptr;
     m_vk = {};
     m_markerKeycode = 0;
+    m_rightAltIsAltGr = false;
 }
 
 void XKeyboardModel::load() {
@@ -146,6 +147,8 @@ void XKeyboardModel::load() {
             m_markerKeycode = key;
         }
     }
+    const unsigned rightAlt = EvdevScanCodes::keycodeOf({0x38, true});
+    m_rightAltIsAltGr = firstLevelSym(rightAlt, false) == XKB_KEY_ISO_Level3_Shift;
     for (unsigned key = minKey; key <= maxKey; ++key) {
         m_vk[0][key] = static_cast<std::uint8_t>(positionalOrTypedVk(key, false));
         m_vk[1][key] = static_cast<std::uint8_t>(positionalOrTypedVk(key, true));

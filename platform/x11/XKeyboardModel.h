@@ -48,6 +48,7 @@ public:
 
     unsigned virtualKeyOf(input::ScanCode scan, const input::KeyboardState& state) const override;
     input::ScanCode scanCodeOf(unsigned virtualKey) const override;
+    bool rightAltIsAltGr() const override { return m_rightAltIsAltGr; }
     bool isKeyDown(unsigned virtualKey) const override;
     unsigned lockState() const override;
     input::KeyboardState keyboardState() const override;
@@ -76,6 +77,7 @@ private:
     unsigned m_altMask = 0;
     unsigned m_superMask = 0;
     unsigned m_markerKeycode = 0;
+    bool m_rightAltIsAltGr = false;
     // Virtual key of every keycode with Num Lock off and on.
     std::array<std::array<std::uint8_t, 256>, 2> m_vk{};
 };

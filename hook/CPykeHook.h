@@ -1,0 +1,62 @@
+#pragma once
+
+#include "hook/HookSection.h"
+#include "hook/KeyboardProcedure.h"
+#include "hook/MouseProcedure.h"
+#include "hook/OwnerLock.h"
+#include "platform/input/IInputObserver.h"
+#include "platform/msg/MessageRuntime.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace tw::hook {
+
+// The hook library: binds to one owner process on the desktop, watches the desktop's input through an
+// observer (which stands for the low-level keyboard and mouse hooks), reports every event by posted
+// message and takes the keyboard and the pointer as the mode asks.
+//
+// Threads: the exports come from the owner's threads and are serialised here; the sink runs on the
+// observer's thread and reads the section's words without a lock.
+class CPykeHook : public input::IInputSink {
+public:
+    using ObserverFactory = std::function<std::unique_ptr<input::IInputObserver>()>;
+
+    CPykeHook(ObserverFactory makeObserver, std::string lockPath, msg::MessageRuntime& runtime);
+    // Unloading: removes every hook and gives up the ownership.
+    ~CPykeHook() override;
+
+    std::int32_t init(msg::QueueId ownerThread);
+    std::int32_t cleanup();
+    std::int32_t installHook(msg::QueueId agentWindow);
+    std::int32_t uninstallHook();
+    std::int32_t setSides(std::uint32_t sides);
+    std::int32_t setZone(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                         std::int32_t band);
+    std::int32_t setMode(std::uint32_t mode);
+    std::int32_t installScreenSaver();
+    std::int32_t uninstallScreenSaver();
+
+    void onKey(unsigned virtualKey, input::ScanCode scan, bool release) override;
+    void onPointerMove(int x, int y) override;
+    void onButton(input::MouseButton button, bool release) override;
+    void onWheel(int delta) override;
+
+private:
+    void removeHooks();
+    void applyCapture();
+
+    std::mutex m_mutex;
+    ObserverFactory m_makeObserver;
+    OwnerLock m_owner;
+    bool m_bound = false;
+    HookSection m_section;
+    KeyboardProcedure m_keyboard;
+    MouseProcedure m_mouse;
+    std::unique_ptr<input::IInputObserver> m_observer;
+};
+
+}  // namespace tw::hook
