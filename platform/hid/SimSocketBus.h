@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/hid/IHidPort.h"
+#include "platform/hid/IVirtualHidBus.h"
+
+namespace tw::hid {
+
+// The virtual dongles of a tw-dongle-sim daemon, reached through its Unix socket. Each call borrows a
+// connection from a small pool (opening one when none is free), so threads never wait for each other's
+// replies here; the daemon serialises per dongle. A daemon that is gone makes enumeration empty and every
+// call fail with -1.
+class SimSocketBus final : public IVirtualHidBus {
+public:
+    explicit SimSocketBus(std::string socketPath);
+    ~SimSocketBus() override;
+
+    std::vector<HidDeviceInfo> enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
+    Handle open(const std::string& path) override;
+    void close(Handle handle) override;
+    int sendFeatureReport(Handle handle, const std::uint8_t* data, std::size_t length) override;
+    int getFeatureReport(Handle handle, std::uint8_t* data, std::size_t length) override;
+    int writeOutputReport(Handle handle, const std::uint8_t* data, std::size_t length) override;
+    int readInputReport(Handle handle, std::uint8_t* data, std::size_t length, int timeoutMs) override;
+
+    // Runs a control command of the daemon (the words of `tw-dongle-sim ctl`); the exit status, or -1 when
+    // the daemon cannot be reached, and its text.
+    int control(const std::vector<std::string>& arguments, std::string& text);
+
+private:
+    // One request and its answer on a pooled connection; false when the daemon cannot be reached.
+    bool exchange(const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& answer);
+    int connectSocket() const;
+
+    const std::string m_path;
+    std::mutex m_lock;
+    std::vector<int> m_idle;
+};
+
+// The HID port of the daemon whose socket is given: what programs add beside the real interfaces when
+// TARNWICK_SIM names a socket.
+std::unique_ptr<IHidPort> createSimSocketPort(const std::string& socketPath);
+
+}  // namespace tw::hid

@@ -1,0 +1,281 @@
+#include "sim/SimControl.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+namespace tw::sim {
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kRefused = 1;
+constexpr int kUsage = 2;
+
+std::optional<std::uint64_t> number(const std::string& text) {
+    std::uint64_t value = 0;
+    int base = 10;
+    std::size_t from = 0;
+    if (text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0) {
+        base = 16;
+        from = 2;
+    }
+    const char* first = text.data() + from;
+    const char* last = text.data() + text.size();
+    auto [end, error] = std::from_chars(first, last, value, base);
+    if (error != std::errc() || end != last || first == last) return std::nullopt;
+    return value;
+}
+
+// The value behind an option such as "--pin 0000" among the words, if present.
+std::optional<std::string> option(const std::vector<std::string>& words, const std::string& name) {
+    for (std::size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == name) return words[i + 1];
+    return std::nullopt;
+}
+
+std::string jsonText(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04x", value);
+    return text;
+}
+
+}  // namespace
+
+const char* SimControl::usage() {
+    return "tw-dongle-sim ctl --socket PATH [-d N] COMMAND\n"
+           "  help                                this text\n"
+           "  dongles                             the virtual dongles and their state\n"
+           "  clients                             the clients of the dongle\n"
+           "  client-add ADDR [--pin PIN]         a client that is paired and in range\n"
+           "  client-new ADDR --pin PIN           a client in range that asks to be paired\n"
+           "  client-connect ADDR                 the paired client connects\n"
+           "  client-disconnect                   the connected client drops the link\n"
+           "  client-leave ADDR                   the client goes out of range\n"
+           "  client-lock ADDR num|caps|scroll    the client presses its own lock key\n"
+           "  fault KIND [--group G] [--command C] [--amount N] [--times T]\n"
+           "                                      script a fault (T < 0: every time); KIND is one of\n"
+           "                                      delay no-reply busy device-failed wrong-echo\n"
+           "                                      wrong-report-id wrong-length unplug flash-program-fail\n"
+           "                                      flash-erase-fail read-bit-flip eeprom-write-fail\n"
+           "  fault random SEED RATE              faults at random (RATE 0 to 1), reproducible by SEED\n"
+           "  fault clear                         no more faults\n"
+           "  unplug | replug                     pull the dongle out or put it back\n"
+           "  log [--json]                        every word the clients received\n"
+           "ADDR is written as in the configuration: ff:ee:dd:cc:bb:aa, last byte first.\n";
+}
+
+SimControl::SimControl(SimBus& bus, sys::IClock& clock) : m_bus(bus), m_start(clock.now()) {}
+
+int SimControl::run(const std::vector<std::string>& arguments, std::string& out) {
+    std::vector<std::string> words = arguments;
+    std::size_t index = 0;
+    if (words.size() >= 2 && words[0] == "-d") {
+        const auto n = number(words[1]);
+        if (!n) {
+            out = "-d wants a dongle number\n";
+            return kUsage;
+        }
+        index = *n;
+        words.erase(words.begin(), words.begin() + 2);
+    }
+    if (words.empty() || words[0] == "help") {
+        out = usage();
+        return words.empty() ? kUsage : kOk;
+    }
+    const std::string& command = words[0];
+    if (command == "dongles") {
+        for (std::size_t i = 0; i < m_bus.dongleCount(); ++i) {
+            SimDongle& d = m_bus.dongle(i);
+            out += std::to_string(i) + "  interface " + std::string(versionName(d.version())) +
+                   (d.plugged() ? "  plugged" : "  unplugged") + "  status " + hex4(d.module().statusWord()) + "\n";
+        }
+        return kOk;
+    }
+    if (index >= m_bus.dongleCount()) {
+        out = "no dongle " + std::to_string(index) + "\n";
+        return kRefused;
+    }
+    SimDongle& dongle = m_bus.dongle(index);
+    if (command.rfind("client", 0) == 0) return client(dongle, words, out);
+    if (command == "fault") return fault(dongle, words, out);
+    if (command == "unplug") {
+        dongle.unplug();
+        return kOk;
+    }
+    if (command == "replug") {
+        dongle.replug();
+        return kOk;
+    }
+    if (command == "log") {
+        out = log(index, dongle, std::find(words.begin(), words.end(), "--json") != words.end());
+        return kOk;
+    }
+    out = "unknown command: " + command + "\n" + usage();
+    return kUsage;
+}
+
+int SimControl::client(SimDongle& dongle, const std::vector<std::string>& words, std::string& out) {
+    SimModule& module = dongle.module();
+    const std::string& command = words[0];
+    if (command == "clients") {
+        const auto paired = module.pairedClients();
+        const auto connected = module.connectedClient();
+        for (SimClient* c : module.clients()) {
+            const auto slot = std::find(paired.begin(), paired.end(), c->address());
+            out += formatBdAddr(c->address());
+            out += slot == paired.end() ? "  not paired" : "  paired slot " + std::to_string(slot - paired.begin());
+            out += c->present() ? "  in range" : "  out of range";
+            if (connected == c->address()) out += "  connected";
+            out += "  lamps " + std::to_string(c->lockLamps()) + "\n";
+        }
+        return kOk;
+    }
+    if (command == "client-disconnect") {
+        module.clientDisconnects();
+        return kOk;
+    }
+    if (words.size() < 2) {
+        out = command + " wants an address\n";
+        return kUsage;
+    }
+    const auto address = parseBdAddr(words[1]);
+    if (!address) {
+        out = "not an address: " + words[1] + "\n";
+        return kUsage;
+    }
+    const auto pin = option(words, "--pin");
+    if (command == "client-add" || command == "client-new") {
+        if (command == "client-new" && !pin) {
+            out = "client-new wants --pin PIN\n";
+            return kUsage;
+        }
+        module.addClient(*address, pin.value_or(""), command == "client-add");
+        return kOk;
+    }
+    SimClient* c = module.client(*address);
+    if (!c) {
+        out = "no client " + words[1] + "\n";
+        return kRefused;
+    }
+    if (command == "client-connect") {
+        if (module.clientConnects(*address)) return kOk;
+        out = "the client cannot connect (not paired, out of range, or the module is not running)\n";
+        return kRefused;
+    }
+    if (command == "client-leave") {
+        if (module.connectedClient() == *address) module.clientDisconnects();
+        c->setPresent(false);
+        return kOk;
+    }
+    if (command == "client-lock" && words.size() >= 3) {
+        const std::map<std::string, std::uint8_t> lamps{
+            {"num", kNumLockLamp}, {"caps", kCapsLockLamp}, {"scroll", kScrollLockLamp}};
+        const auto lamp = lamps.find(words[2]);
+        if (lamp == lamps.end()) {
+            out = "client-lock wants num, caps or scroll\n";
+            return kUsage;
+        }
+        c->toggleLockLamps(lamp->second);
+        return kOk;
+    }
+    out = "unknown command: " + command + "\n";
+    return kUsage;
+}
+
+int SimControl::fault(SimDongle& dongle, const std::vector<std::string>& words, std::string& out) {
+    if (words.size() < 2) {
+        out = "fault wants a kind, random or clear\n";
+        return kUsage;
+    }
+    if (words[1] == "clear") {
+        dongle.faults().clear();
+        return kOk;
+    }
+    if (words[1] == "random") {
+        const auto seed = words.size() > 2 ? number(words[2]) : std::nullopt;
+        double rate = -1;
+        if (words.size() > 3) {
+            try {
+                rate = std::stod(words[3]);
+            } catch (...) {
+                rate = -1;
+            }
+        }
+        if (!seed || rate < 0 || rate > 1) {
+            out = "fault random wants SEED and a RATE from 0 to 1\n";
+            return kUsage;
+        }
+        dongle.faults().setRandom(*seed, rate);
+        return kOk;
+    }
+    const auto kind = parseFaultName(words[1]);
+    if (!kind) {
+        out = "unknown fault: " + words[1] + "\n";
+        return kUsage;
+    }
+    CommandMatch match;
+    std::uint32_t amount = 0;
+    int times = 1;
+    for (const char* name : {"--group", "--command", "--amount", "--times"}) {
+        const auto text = option(words, name);
+        if (!text) continue;
+        const bool negative = text->rfind('-', 0) == 0;
+        const auto value = number(negative ? text->substr(1) : *text);
+        if (!value || (negative && std::string(name) != "--times")) {
+            out = std::string(name) + " wants a number\n";
+            return kUsage;
+        }
+        if (std::string(name) == "--group") match.group = static_cast<std::uint16_t>(*value);
+        if (std::string(name) == "--command") match.command = static_cast<std::uint16_t>(*value);
+        if (std::string(name) == "--amount") amount = static_cast<std::uint32_t>(*value);
+        if (std::string(name) == "--times") times = negative ? -1 : static_cast<int>(*value);
+    }
+    dongle.faults().add(*kind, match, amount, times);
+    return kOk;
+}
+
+std::string SimControl::log(std::size_t index, SimDongle& dongle, bool json) {
+    struct Line {
+        ClientLogEntry entry;
+        BdAddr client;
+    };
+    std::vector<Line> lines;
+    for (SimClient* c : dongle.module().clients())
+        for (auto& entry : c->log()) lines.push_back({std::move(entry), c->address()});
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.entry.time < b.entry.time; });
+    std::string out;
+    for (const Line& line : lines) {
+        const double seconds = std::chrono::duration<double>(line.entry.time - m_start).count();
+        char time[32];
+        std::snprintf(time, sizeof time, "%.3f", seconds);
+        if (json) {
+            out += std::string("{\"time\":") + time + ",\"dongle\":" + std::to_string(index) +
+                   ",\"client\":" + jsonText(formatBdAddr(line.client)) + ",\"word\":" + jsonText(hex4(line.entry.word)) +
+                   ",\"meaning\":" + jsonText(line.entry.meaning) + "}\n";
+        } else {
+            out += std::string(time) + "  " + formatBdAddr(line.client) + "  " + hex4(line.entry.word) + "  " +
+                   line.entry.meaning + "\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace tw::sim

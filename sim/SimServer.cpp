@@ -1,0 +1,220 @@
+#include "sim/SimServer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "platform/hid/SimWire.h"
+
+namespace tw::sim {
+
+using hid::simwire::Op;
+using hid::simwire::Reader;
+using hid::simwire::Writer;
+
+namespace {
+
+bool addressOf(const std::string& path, sockaddr_un& address) {
+    address = {};
+    if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool someoneListens(const sockaddr_un& address) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool live = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return live;
+}
+
+}  // namespace
+
+SimServer::SimServer(SimBus& bus, SimControl& control) : m_bus(bus), m_control(control) {}
+
+SimServer::~SimServer() { stop(); }
+
+bool SimServer::listen(const std::string& path, std::string& error) {
+    sockaddr_un address;
+    if (!addressOf(path, address)) {
+        error = "socket path too long or empty: " + path;
+        return false;
+    }
+    struct stat info{};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (!S_ISSOCK(info.st_mode)) {
+            error = path + " exists and is not a socket";
+            return false;
+        }
+        if (someoneListens(address)) {
+            error = "another daemon serves " + path;
+            return false;
+        }
+        ::unlink(path.c_str());
+    }
+    m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listen < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    // Only this user may drive the virtual dongles.
+    const mode_t previous = ::umask(0077);
+    const int bound = ::bind(m_listen, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::umask(previous);
+    if (bound != 0 || ::listen(m_listen, 16) != 0) {
+        error = path + ": " + std::strerror(errno);
+        ::close(m_listen);
+        m_listen = -1;
+        return false;
+    }
+    m_path = path;
+    return true;
+}
+
+void SimServer::serve() {
+    for (;;) {
+        const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        std::lock_guard guard(m_lock);
+        if (m_stopping) {
+            if (fd >= 0) ::close(fd);
+            return;
+        }
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;
+        }
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) {
+            ::close(fd);
+            continue;
+        }
+        for (auto& thread : m_finished) thread.join();
+        m_finished.clear();
+        m_connections.emplace(fd, std::thread(&SimServer::connection, this, fd));
+    }
+}
+
+void SimServer::stop() {
+    std::map<int, std::thread> connections;
+    std::vector<std::thread> finished;
+    {
+        std::lock_guard guard(m_lock);
+        if (m_stopping || m_listen < 0) return;
+        m_stopping = true;
+        ::shutdown(m_listen, SHUT_RDWR);
+        for (auto& [fd, thread] : m_connections) ::shutdown(fd, SHUT_RDWR);
+    }
+    // Connection threads remove themselves from the map; wait until they all have.
+    for (;;) {
+        {
+            std::lock_guard guard(m_lock);
+            if (m_connections.empty()) {
+                finished.swap(m_finished);
+                break;
+            }
+        }
+        std::this_thread::yield();
+    }
+    for (auto& thread : finished) thread.join();
+    ::close(m_listen);
+    ::unlink(m_path.c_str());
+}
+
+void SimServer::connection(int fd) {
+    std::vector<hid::IVirtualHidBus::Handle> opened;
+    std::vector<std::uint8_t> request;
+    while (hid::simwire::readFrame(fd, request) && answer(fd, request, opened)) {
+    }
+    for (auto handle : opened) m_bus.close(handle);
+    ::close(fd);
+    std::lock_guard guard(m_lock);
+    auto it = m_connections.find(fd);
+    if (it != m_connections.end()) {
+        m_finished.push_back(std::move(it->second));
+        m_connections.erase(it);
+    }
+}
+
+bool SimServer::answer(int fd, const std::vector<std::uint8_t>& request,
+                       std::vector<hid::IVirtualHidBus::Handle>& opened) {
+    Reader in(request);
+    Writer out;
+    const auto op = static_cast<Op>(in.u8());
+    switch (op) {
+        case Op::Enumerate: {
+            const std::uint16_t vendor = in.u16();
+            const std::uint16_t product = in.u16();
+            if (!in.ok()) return false;
+            const auto infos = m_bus.enumerate(vendor, product);
+            out.u32(static_cast<std::uint32_t>(infos.size()));
+            for (const auto& info : infos)
+                out.str(info.path).u16(info.vendorId).u16(info.productId).u16(info.usagePage).u16(info.usage)
+                    .i32(info.interfaceNumber).str(info.product);
+            break;
+        }
+        case Op::Open: {
+            const std::string path = in.str();
+            if (!in.ok()) return false;
+            const auto handle = m_bus.open(path);
+            if (handle != 0) opened.push_back(handle);
+            out.u64(handle);
+            break;
+        }
+        case Op::Close: {
+            const auto handle = in.u64();
+            if (!in.ok()) return false;
+            // Clients pool their connections, so a handle may be closed on another one than opened it.
+            m_bus.close(handle);
+            std::erase(opened, handle);
+            break;
+        }
+        case Op::SetFeature:
+        case Op::WriteOutput: {
+            const auto handle = in.u64();
+            const auto report = in.bytes();
+            if (!in.ok()) return false;
+            out.i32(op == Op::SetFeature ? m_bus.sendFeatureReport(handle, report.data(), report.size())
+                                         : m_bus.writeOutputReport(handle, report.data(), report.size()));
+            break;
+        }
+        case Op::GetFeature: {
+            const auto handle = in.u64();
+            auto buffer = in.bytes();
+            if (!in.ok() || buffer.empty() || buffer.size() > 4096) return false;
+            const int result = m_bus.getFeatureReport(handle, buffer.data(), buffer.size());
+            out.i32(result).bytes(buffer.data(), result > 0 ? static_cast<std::size_t>(result) : 0);
+            break;
+        }
+        case Op::ReadInput: {
+            const auto handle = in.u64();
+            const std::uint32_t length = in.u32();
+            const int timeout = in.i32();
+            if (!in.ok() || length > 4096) return false;
+            std::vector<std::uint8_t> buffer(length);
+            const int result = m_bus.readInputReport(handle, buffer.data(), buffer.size(), timeout);
+            out.i32(result).bytes(buffer.data(), result > 0 ? static_cast<std::size_t>(result) : 0);
+            break;
+        }
+        case Op::Control: {
+            const std::uint32_t count = in.u32();
+            std::vector<std::string> arguments;
+            for (std::uint32_t i = 0; i < count && in.ok() && i < 64; ++i) arguments.push_back(in.str());
+            if (!in.ok()) return false;
+            std::string text;
+            const int status = m_control.run(arguments, text);
+            out.i32(status).str(text);
+            break;
+        }
+        default: return false;
+    }
+    return hid::simwire::writeFrame(fd, out.payload());
+}
+
+}  // namespace tw::sim

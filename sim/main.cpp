@@ -1,0 +1,143 @@
+// tw-dongle-sim: the virtual dongle as a daemon (serve) and its control client (ctl).
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+#include "platform/hid/SimSocketBus.h"
+#include "platform/sys/IClock.h"
+#include "sim/MappedImage.h"
+#include "sim/SimBus.h"
+#include "sim/SimControl.h"
+#include "sim/SimServer.h"
+
+namespace {
+
+using namespace tw::sim;
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  tw-dongle-sim serve --socket PATH --state DIR [--interface 2.1|2.0|1.4|1.0]...\n"
+    "      one dongle per --interface (2.1 when none is given); DIR keeps each dongle's flash and EEPROM\n"
+    "      as dongleN.flash and dongleN.eeprom, created with a factory image when absent\n"
+    "  tw-dongle-sim ctl --socket PATH [-d N] COMMAND (ctl --socket PATH help lists the commands)\n";
+
+int usage() {
+    std::cerr << kUsage;
+    return 2;
+}
+
+int serve(const std::vector<std::string>& args) {
+    std::string socket;
+    std::string state;
+    std::vector<InterfaceVersion> versions;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--socket" && hasValue) {
+            socket = args[++i];
+        } else if (args[i] == "--state" && hasValue) {
+            state = args[++i];
+        } else if (args[i] == "--interface" && hasValue) {
+            const auto version = parseVersionName(args[++i]);
+            if (!version) return usage();
+            versions.push_back(*version);
+        } else {
+            return usage();
+        }
+    }
+    if (socket.empty() || state.empty()) return usage();
+    if (versions.empty()) versions.push_back(InterfaceVersion::V21);
+    if (::mkdir(state.c_str(), 0700) != 0 && errno != EEXIST) {
+        std::cerr << "tw-dongle-sim: " << state << ": " << std::strerror(errno) << "\n";
+        return 1;
+    }
+
+    // Signals are taken by this thread alone, with sigwait, once the server runs.
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    tw::sys::IClock& clock = tw::sys::processClock();
+    SimBus bus(clock);
+    std::vector<std::unique_ptr<MappedImage>> images;
+    for (std::size_t n = 0; n < versions.size(); ++n) {
+        DongleOptions options;
+        options.version = versions[n];
+        options.address[0] = static_cast<std::uint8_t>(options.address[0] + n);
+        bool flashCreated = false;
+        bool eepromCreated = false;
+        std::string error;
+        const std::string base = state + "/dongle" + std::to_string(n);
+        auto flash = MappedImage::open(base + ".flash", SimFlash::kSize, flashCreated, error);
+        auto eeprom = flash ? MappedImage::open(base + ".eeprom", options.eepromSize, eepromCreated, error) : nullptr;
+        if (!flash || !eeprom) {
+            std::cerr << "tw-dongle-sim: " << error << "\n";
+            return 1;
+        }
+        options.flashStorage = flash->bytes();
+        options.eepromStorage = eeprom->bytes();
+        // A new image gets the factory contents; if only one of the pair is new, both start afresh.
+        options.formatStorage = flashCreated || eepromCreated;
+        bus.addDongle(options);
+        images.push_back(std::move(flash));
+        images.push_back(std::move(eeprom));
+    }
+
+    SimControl control(bus, clock);
+    SimServer server(bus, control);
+    std::string error;
+    if (!server.listen(socket, error)) {
+        std::cerr << "tw-dongle-sim: " << error << "\n";
+        return 1;
+    }
+    std::cerr << "tw-dongle-sim: " << versions.size() << " virtual dongle(s) on " << socket << "\n";
+    std::thread serving([&server] { server.serve(); });
+    int received = 0;
+    sigwait(&signals, &received);
+    server.stop();
+    serving.join();
+    for (auto& image : images) image->sync();
+    return 0;
+}
+
+int ctl(const std::vector<std::string>& args) {
+    std::string socket;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--socket" && i + 1 < args.size())
+            socket = args[++i];
+        else
+            rest.push_back(args[i]);
+    }
+    if (socket.empty()) return usage();
+    tw::hid::SimSocketBus bus(socket);
+    std::string text;
+    const int status = bus.control(rest, text);
+    if (status < 0) {
+        std::cerr << "tw-dongle-sim: no daemon answers on " << socket << "\n";
+        return 1;
+    }
+    (status == 0 ? std::cout : std::cerr) << text;
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "serve") return serve(args);
+    if (command == "ctl") return ctl(args);
+    if (command == "help" || command == "--help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    return usage();
+}
