@@ -21,7 +21,8 @@ bool PrintsBack(std::uint16_t keyId) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const tw::input::UsKeyboardModel keyboard;
-    const std::wstring original = tw::WideFromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::wstring original =
+        tw::WideFromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
 
     std::wstring text = original;
     std::uint32_t mask = 0;

@@ -14,11 +14,17 @@ bool AppFolderUnder(const std::filesystem::path& base, std::filesystem::path& ou
 
 }  // namespace
 
-bool GetProgramFolder(std::filesystem::path& out) { return AppFolderUnder(tw::sys::userFolders().dataHome(), out); }
+bool GetProgramFolder(std::filesystem::path& out) {
+    return AppFolderUnder(tw::sys::userFolders().dataHome(), out);
+}
 
-bool GetConfigFolder(std::filesystem::path& out) { return AppFolderUnder(tw::sys::userFolders().configHome(), out); }
+bool GetConfigFolder(std::filesystem::path& out) {
+    return AppFolderUnder(tw::sys::userFolders().configHome(), out);
+}
 
-bool GetTempFolder(std::filesystem::path& out) { return AppFolderUnder(tw::sys::userFolders().cacheHome(), out); }
+bool GetTempFolder(std::filesystem::path& out) {
+    return AppFolderUnder(tw::sys::userFolders().cacheHome(), out);
+}
 
 bool EnsureProgramFolders() {
     std::filesystem::path folder;

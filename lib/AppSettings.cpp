@@ -12,7 +12,9 @@ namespace {
 
 constexpr wchar_t kCommon[] = L"Common";
 
-CAppSettings UserSettings() { return CAppSettings(CAppSettings::userFile()); }
+CAppSettings UserSettings() {
+    return CAppSettings(CAppSettings::userFile());
+}
 
 }  // namespace
 
@@ -35,7 +37,8 @@ bool CAppSettings::Write(std::wstring_view section, std::wstring_view key, std::
     std::error_code error;
     const bool exists = std::filesystem::exists(m_file, error);
     if (error || (exists && !ini.Load(m_file))) {
-        CLog::getInstance().print(__FILE__, __LINE__, "%z2[ERROR] Settings file %s cannot be read; not saved over.\n",
+        CLog::getInstance().print(__FILE__, __LINE__,
+                                  "%z2[ERROR] Settings file %s cannot be read; not saved over.\n",
                                   m_file.c_str());
         return false;
     }
@@ -57,10 +60,18 @@ bool CAppSettings::WriteNumber(std::wstring_view section, std::wstring_view key,
     return Write(section, key, std::to_wstring(value));
 }
 
-int GetLangID() { return UserSettings().ReadNumber(kCommon, L"LangID"); }
+int GetLangID() {
+    return UserSettings().ReadNumber(kCommon, L"LangID");
+}
 
-void SetLangID(int langId) { UserSettings().WriteNumber(kCommon, L"LangID", langId); }
+void SetLangID(int langId) {
+    UserSettings().WriteNumber(kCommon, L"LangID", langId);
+}
 
-bool GetRecovery() { return UserSettings().ReadNumber(kCommon, L"Recovery") != 0; }
+bool GetRecovery() {
+    return UserSettings().ReadNumber(kCommon, L"Recovery") != 0;
+}
 
-void SetRecovery(bool changed) { UserSettings().WriteNumber(kCommon, L"Recovery", changed ? 1 : 0); }
+void SetRecovery(bool changed) {
+    UserSettings().WriteNumber(kCommon, L"Recovery", changed ? 1 : 0);
+}

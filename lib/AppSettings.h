@@ -9,7 +9,7 @@
 // the agent and the restore library can share it. A file that exists but cannot be read is never saved
 // over: the write fails and says so in the log, and the file stays for the user to repair.
 class CAppSettings {
-public:
+  public:
     // <config home>/Callowmere/VandroAir.conf; empty when the system names no configuration home.
     static std::filesystem::path userFile();
 
@@ -24,7 +24,7 @@ public:
     int ReadNumber(std::wstring_view section, std::wstring_view key) const;
     bool WriteNumber(std::wstring_view section, std::wstring_view key, int value) const;
 
-private:
+  private:
     std::filesystem::path m_file;
 };
 

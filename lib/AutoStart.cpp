@@ -20,9 +20,12 @@ bool SetRunValue(bool on, const RunCommand& command, std::string_view name, tw::
     return on ? entries.add(name, command.program, command.arguments) : entries.remove(name);
 }
 
-bool IsAutoStartRegistered(const tw::sys::IAutoStart& entries) { return entries.isRegistered(kAppFolderName); }
+bool IsAutoStartRegistered(const tw::sys::IAutoStart& entries) {
+    return entries.isRegistered(kAppFolderName);
+}
 
-bool FindRemovableDrive(std::string_view label, std::filesystem::path& root, const tw::sys::IRemovableDrives& drives) {
+bool FindRemovableDrive(std::string_view label, std::filesystem::path& root,
+                        const tw::sys::IRemovableDrives& drives) {
     if (auto found = drives.findByLabel(label)) root = *found;
     return true;
 }
@@ -43,10 +46,12 @@ bool RegisterAutoStart(const AutoStartSite& site, const std::filesystem::path& f
         }
     }
     site.setAutoPath(tw::WideFromUtf8(folder.string()));
-    return SetRunValue(true, RunCommand{folder / kAppFolderName, {kAutoStartArgument}}, kAppFolderName, site.entries);
+    return SetRunValue(true, RunCommand{folder / kAppFolderName, {kAutoStartArgument}}, kAppFolderName,
+                       site.entries);
 }
 
-bool UnregisterAutoStart(const std::function<void(const std::wstring&)>& setAutoPath, tw::sys::IAutoStart& entries) {
+bool UnregisterAutoStart(const std::function<void(const std::wstring&)>& setAutoPath,
+                         tw::sys::IAutoStart& entries) {
     setAutoPath(L"");
     return SetRunValue(false, RunCommand{}, kAppFolderName, entries);
 }

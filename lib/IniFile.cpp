@@ -12,7 +12,9 @@ namespace {
 constexpr std::wstring_view kBlanks = L" \t";
 constexpr std::wstring_view kLineEnds = L"\r\n";
 
-wchar_t FoldCase(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+wchar_t FoldCase(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
 
 std::wstring_view TrimFront(std::wstring_view s, std::wstring_view set) {
     const auto first = s.find_first_not_of(set);
@@ -24,7 +26,9 @@ std::wstring_view TrimBack(std::wstring_view s, std::wstring_view set) {
     return last == std::wstring_view::npos ? std::wstring_view{} : s.substr(0, last + 1);
 }
 
-std::wstring_view TrimBlanks(std::wstring_view s) { return TrimBack(TrimFront(s, kBlanks), kBlanks); }
+std::wstring_view TrimBlanks(std::wstring_view s) {
+    return TrimBack(TrimFront(s, kBlanks), kBlanks);
+}
 
 bool IsSectionHeader(std::wstring_view line) {
     const std::wstring_view visible = TrimBack(line, L" \t\r\n");
@@ -98,7 +102,8 @@ void CIniFileW::LoadText(std::string_view bytes) {
     CIniSectionW* current = nullptr;
     for (std::size_t start = 0; start < all.size();) {
         const std::size_t end = std::min(all.find(L'\n', start), all.size());
-        const std::wstring_view line = TrimBack(TrimFront(all.substr(start, end - start), kBlanks), kLineEnds);
+        const std::wstring_view line =
+            TrimBack(TrimFront(all.substr(start, end - start), kBlanks), kLineEnds);
         start = end + 1;
         if (line.empty() || line.front() == L'#') continue;
         if (IsSectionHeader(line)) {

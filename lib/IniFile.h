@@ -16,17 +16,17 @@ struct ci_less_w {
 // unique without regard to case. On disk the text is UTF-8 (see Utf8Text.h); ASCII is one byte a
 // character. Not thread-safe: one owner at a time.
 class CIniFileW {
-public:
+  public:
     class CIniSectionW {
-    public:
+      public:
         class CIniKeyW {
-        public:
+          public:
             explicit CIniKeyW(std::wstring name) : m_name(std::move(name)) {}
             const std::wstring& GetKeyName() const { return m_name; }
             const std::wstring& GetValue() const { return m_value; }
             void SetValue(std::wstring value) { m_value = std::move(value); }
 
-        private:
+          private:
             std::wstring m_name;
             std::wstring m_value;
         };
@@ -41,7 +41,7 @@ public:
         const std::wstring& GetSectionName() const { return m_name; }
         const KeyMap& GetKeys() const { return m_keys; }
 
-    private:
+      private:
         std::wstring m_name;
         KeyMap m_keys;
     };
@@ -68,6 +68,6 @@ public:
     void RemoveAllSections() { m_sections.clear(); }
     const SectionMap& GetSections() const { return m_sections; }
 
-private:
+  private:
     SectionMap m_sections;
 };

@@ -13,7 +13,7 @@
 // The name tables are built on first use (thread-safe) and only read afterwards. Translations that
 // depend on the keyboard layout go through the keyboard model handed in.
 class CParseKey {
-public:
+  public:
     // Modifier bits of a mask.
     static constexpr std::uint32_t kAlt = 0x01;
     static constexpr std::uint32_t kControl = 0x02;
@@ -40,6 +40,6 @@ public:
     static std::uint16_t keyIdFromVirtualKey(unsigned virtualKey, bool extended);
     static unsigned scanCodeFromKeyId(std::uint16_t keyId, const tw::input::IKeyboardModel& keyboard);
 
-private:
+  private:
     static unsigned virtualKeyOfId(std::uint16_t keyId, const tw::input::IKeyboardModel& keyboard);
 };

@@ -12,7 +12,8 @@ namespace {
 constexpr wchar_t kPositionKey[] = L"Position";
 
 bool Intersects(const WindowRect& a, const WindowRect& b) {
-    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
 // Four decimal numbers separated by blanks; false for anything shorter or out of range.
@@ -55,6 +56,7 @@ bool SaveWindowPosition(const WindowRect& window, std::wstring_view section) {
 std::optional<WindowRect> RestoreWindowPosition(std::wstring_view section, int width, int height,
                                                 const WindowRect& primary, const WindowRect& virtualScreen) {
     WindowRect saved;
-    if (!ParseRect(CAppSettings(CAppSettings::userFile()).Read(section, kPositionKey), saved)) return std::nullopt;
+    if (!ParseRect(CAppSettings(CAppSettings::userFile()).Read(section, kPositionKey), saved))
+        return std::nullopt;
     return ClampWindowPosition(saved, width, height, primary, virtualScreen);
 }

@@ -11,7 +11,7 @@ namespace tw::sys {
 // given apart so the adapter quotes them for its own command-line rules: a folder name never splits
 // into arguments or reaches a shell.
 class IAutoStart {
-public:
+  public:
     virtual ~IAutoStart() = default;
 
     virtual bool isRegistered(std::string_view name) const = 0;

@@ -8,7 +8,7 @@ namespace tw::sys {
 
 // Removable drives by volume label: where the dongle's own disk is mounted.
 class IRemovableDrives {
-public:
+  public:
     virtual ~IRemovableDrives() = default;
 
     // The root folder of the first mounted removable drive whose label equals `label` exactly.

@@ -7,7 +7,7 @@ namespace tw::sys {
 // The user's base folders for program data, configuration and cache. An empty path means the system
 // could not say (no home folder); callers then fail rather than write somewhere unexpected.
 class IUserFolders {
-public:
+  public:
     virtual ~IUserFolders() = default;
 
     virtual std::filesystem::path dataHome() const = 0;

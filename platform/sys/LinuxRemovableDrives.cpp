@@ -41,7 +41,8 @@ std::string DecodeMountField(std::string_view field) {
                            std::all_of(field.begin() + i + 1, field.begin() + i + 4,
                                        [](char c) { return c >= '0' && c <= '7'; });
         if (octal) {
-            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                     (field[i + 3] - '0'));
             i += 3;
         } else {
             out += field[i];
@@ -85,7 +86,8 @@ bool LinuxRemovableDrives::isRemovable(const std::filesystem::path& device) cons
     return static_cast<bool>(flag >> value) && value == '1';
 }
 
-std::optional<std::filesystem::path> LinuxRemovableDrives::mountPointOf(const std::filesystem::path& device) const {
+std::optional<std::filesystem::path> LinuxRemovableDrives::mountPointOf(
+    const std::filesystem::path& device) const {
     std::ifstream table(m_places.mountTable);
     std::string line;
     while (std::getline(table, line)) {
@@ -93,7 +95,8 @@ std::optional<std::filesystem::path> LinuxRemovableDrives::mountPointOf(const st
         std::string source;
         std::string target;
         if (!(fields >> source >> target)) continue;
-        if (Canonical(DecodeMountField(source)) == device) return std::filesystem::path(DecodeMountField(target));
+        if (Canonical(DecodeMountField(source)) == device)
+            return std::filesystem::path(DecodeMountField(target));
     }
     return std::nullopt;
 }

@@ -8,7 +8,7 @@ namespace tw::sys {
 // block devices whose disk is marked removable in /sys/class/block, and answers with the first mount
 // point of that device in the mount table. The three places can be moved for tests.
 class LinuxRemovableDrives final : public IRemovableDrives {
-public:
+  public:
     struct Places {
         std::filesystem::path labelLinks = "/dev/disk/by-label";
         std::filesystem::path blockClass = "/sys/class/block";
@@ -20,7 +20,7 @@ public:
 
     std::optional<std::filesystem::path> findByLabel(std::string_view label) const override;
 
-private:
+  private:
     bool isRemovable(const std::filesystem::path& device) const;
     std::optional<std::filesystem::path> mountPointOf(const std::filesystem::path& device) const;
 

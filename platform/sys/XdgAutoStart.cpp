@@ -43,12 +43,23 @@ std::string EscapeValue(std::string_view value) {
     std::string out;
     for (const char c : value) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '%': out += "%%"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '%':
+                out += "%%";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -56,7 +67,8 @@ std::string EscapeValue(std::string_view value) {
 
 }  // namespace
 
-std::string XdgAutoStart::execLine(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+std::string XdgAutoStart::execLine(const std::filesystem::path& program,
+                                   const std::vector<std::string>& arguments) {
     std::string line = QuoteArgument(program.string());
     for (const auto& argument : arguments) line += ' ' + QuoteArgument(argument);
     return EscapeValue(line);

@@ -26,8 +26,14 @@ std::filesystem::path BaseFolder(const char* variable, const char* underHome) {
 
 }  // namespace
 
-std::filesystem::path XdgUserFolders::dataHome() const { return BaseFolder("XDG_DATA_HOME", ".local/share"); }
-std::filesystem::path XdgUserFolders::configHome() const { return BaseFolder("XDG_CONFIG_HOME", ".config"); }
-std::filesystem::path XdgUserFolders::cacheHome() const { return BaseFolder("XDG_CACHE_HOME", ".cache"); }
+std::filesystem::path XdgUserFolders::dataHome() const {
+    return BaseFolder("XDG_DATA_HOME", ".local/share");
+}
+std::filesystem::path XdgUserFolders::configHome() const {
+    return BaseFolder("XDG_CONFIG_HOME", ".config");
+}
+std::filesystem::path XdgUserFolders::cacheHome() const {
+    return BaseFolder("XDG_CACHE_HOME", ".cache");
+}
 
 }  // namespace tw::sys

@@ -8,7 +8,7 @@ namespace tw::sys {
 // absolute path, else ~/.local/share, ~/.config and ~/.cache. The environment is read at every call, so
 // a test can point the folders elsewhere.
 class XdgUserFolders final : public IUserFolders {
-public:
+  public:
     std::filesystem::path dataHome() const override;
     std::filesystem::path configHome() const override;
     std::filesystem::path cacheHome() const override;

@@ -1,21 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "lib/AppSettings.h"
 #include "lib/WindowPosition.h"
+#include "tests/settings/FileText.h"
 #include "tests/settings/XdgFolders.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+fs::path SettingsFile(const XdgFolders& xdg) {
+    return xdg.root() / "config" / "Callowmere" / "VandroAir.conf";
 }
-
-fs::path SettingsFile(const XdgFolders& xdg) { return xdg.root() / "config" / "Callowmere" / "VandroAir.conf"; }
 
 TEST(AppSettingsTest, CommonValuesLiveInTheUserSettingsFile) {
     XdgFolders xdg;
@@ -36,12 +32,13 @@ TEST(AppSettingsTest, CommonValuesLiveInTheUserSettingsFile) {
 TEST(AppSettingsTest, NumbersThatAreNoNumbersReadAsZero) {
     XdgFolders xdg;
     const CAppSettings settings(SettingsFile(xdg));
-    const std::pair<const wchar_t*, int> cases[] = {
-        {L"2", 2}, {L" 7", 7}, {L"+3", 3}, {L"-1", -1}, {L"12abc", 12}, {L"", 0},
-        {L"abc", 0}, {L"99999999999", 0}, {L"- 1", 0}};
+    const std::pair<const wchar_t*, int> cases[] = {{L"2", 2},   {L" 7", 7},          {L"+3", 3},
+                                                    {L"-1", -1}, {L"12abc", 12},      {L"", 0},
+                                                    {L"abc", 0}, {L"99999999999", 0}, {L"- 1", 0}};
     for (const auto& [text, number] : cases) {
         ASSERT_TRUE(settings.Write(L"Common", L"LangID", text));
-        EXPECT_EQ(settings.ReadNumber(L"Common", L"langid"), number) << testing::PrintToString(std::wstring(text));
+        EXPECT_EQ(settings.ReadNumber(L"Common", L"langid"), number)
+            << testing::PrintToString(std::wstring(text));
     }
 }
 
@@ -59,7 +56,7 @@ TEST(AppSettingsTest, HandEditedTextSurvivesAWrite) {
     XdgFolders xdg;
     const fs::path file = SettingsFile(xdg);
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << "[MainFrame]\nPosition=1 2 3 4\n[common]\nNote=caf\xE9\n";
+    WriteFile(file, "[MainFrame]\nPosition=1 2 3 4\n[common]\nNote=caf\xE9\n");
     SetLangID(1);
     EXPECT_EQ(ReadFile(file), "[common]\r\nLangID=1\r\nNote=caf\xE9\r\n[MainFrame]\r\nPosition=1 2 3 4\r\n");
 }
@@ -78,8 +75,9 @@ class ClampTest : public testing::TestWithParam<ClampCase> {};
 TEST_P(ClampTest, KeepsTheWindowOnAScreen) {
     const WindowRect primary{0, 0, 1920, 1080};
     const WindowRect virtualScreen{-1280, 0, 1920, 1080};
-    EXPECT_EQ(ClampWindowPosition(GetParam().saved, GetParam().width, GetParam().height, primary, virtualScreen),
-              GetParam().expected);
+    EXPECT_EQ(
+        ClampWindowPosition(GetParam().saved, GetParam().width, GetParam().height, primary, virtualScreen),
+        GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,14 +87,27 @@ INSTANTIATE_TEST_SUITE_P(
         ClampCase{"crosses the right edge", {1900, 100, 2300, 400}, 400, 300, {1520, 100, 1920, 400}},
         ClampCase{"crosses the bottom edge", {10, 1000, 410, 1300}, 400, 300, {10, 780, 410, 1080}},
         ClampCase{"starts above and left", {-50, -20, 350, 280}, 400, 300, {0, 0, 400, 300}},
-        ClampCase{"larger than the screen starts at its corner", {500, 500, 2500, 1700}, 2000, 1200,
+        ClampCase{"larger than the screen starts at its corner",
+                  {500, 500, 2500, 1700},
+                  2000,
+                  1200,
                   {0, 0, 2000, 1200}},
-        ClampCase{"on the left monitor: kept in the virtual screen", {-1000, 200, -600, 500}, 400, 300,
+        ClampCase{"on the left monitor: kept in the virtual screen",
+                  {-1000, 200, -600, 500},
+                  400,
+                  300,
                   {-1000, 200, -600, 500}},
-        ClampCase{"on a monitor that is gone", {-3000, 5000, -2600, 5300}, 400, 300, {-1280, 780, -880, 1080}},
-        ClampCase{"size taken from the window, not the saved rectangle", {100, 100, 200, 200}, 400, 300,
+        ClampCase{
+            "on a monitor that is gone", {-3000, 5000, -2600, 5300}, 400, 300, {-1280, 780, -880, 1080}},
+        ClampCase{"size taken from the window, not the saved rectangle",
+                  {100, 100, 200, 200},
+                  400,
+                  300,
                   {100, 100, 500, 400}},
-        ClampCase{"far-off corner without overflow", {2147483000, 0, 2147483600, 100}, 400, 300,
+        ClampCase{"far-off corner without overflow",
+                  {2147483000, 0, 2147483600, 100},
+                  400,
+                  300,
                   {1520, 0, 1920, 300}}),
     [](const testing::TestParamInfo<ClampCase>& info) { return "case" + std::to_string(info.index); });
 
@@ -107,7 +118,8 @@ TEST(WindowPositionTest, SavedPositionComesBackClamped) {
 
     ASSERT_TRUE(SaveWindowPosition({1900, 100, 2300, 400}, L"MainFrame"));
     EXPECT_EQ(CAppSettings(SettingsFile(xdg)).Read(L"MainFrame", L"Position"), L"1900 100 2300 400");
-    EXPECT_EQ(RestoreWindowPosition(L"MainFrame", 400, 300, screen, screen), (WindowRect{1520, 100, 1920, 400}));
+    EXPECT_EQ(RestoreWindowPosition(L"MainFrame", 400, 300, screen, screen),
+              (WindowRect{1520, 100, 1920, 400}));
     EXPECT_EQ(RestoreWindowPosition(L"Other", 400, 300, screen, screen), std::nullopt);
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 
 #include "lib/AutoStart.h"
@@ -8,21 +7,15 @@
 #include "platform/sys/LinuxRemovableDrives.h"
 #include "platform/sys/XdgAutoStart.h"
 #include "platform/sys/XdgUserFolders.h"
+#include "tests/settings/FileText.h"
 #include "tests/settings/XdgFolders.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class NoticeRecorder : public tw::sys::IUserNotice {
-public:
+  public:
     void show(Kind, std::string_view title, std::string_view text) override {
         shown.emplace_back(std::string(title), std::string(text));
     }
@@ -30,7 +23,7 @@ public:
 };
 
 class FakeDrives : public tw::sys::IRemovableDrives {
-public:
+  public:
     std::optional<fs::path> findByLabel(std::string_view label) const override {
         const auto it = roots.find(std::string(label));
         return it == roots.end() ? std::nullopt : std::optional<fs::path>(it->second);
@@ -56,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ExecCase{"/opt/VandroAir/VandroAir", {"-as"}, "/opt/VandroAir/VandroAir -as"},
                     ExecCase{"/home/u/My Apps/VandroAir", {"-as"}, "\"/home/u/My Apps/VandroAir\" -as"},
                     ExecCase{"/a\"b$c`d/e", {}, "\"/a\\\\\"b\\\\$c\\\\`d/e\""},
-                    ExecCase{"/a\\b", {}, "\"/a\\\\\\\\b\""},
-                    ExecCase{"/100%/x", {"50%"}, "/100%%/x 50%%"},
+                    ExecCase{"/a\\b", {}, "\"/a\\\\\\\\b\""}, ExecCase{"/100%/x", {"50%"}, "/100%%/x 50%%"},
                     ExecCase{"/a;rm -rf ~/x", {"a b"}, "\"/a;rm -rf ~/x\" \"a b\""},
                     ExecCase{"/line\nbreak", {""}, "\"/line\\nbreak\" \"\""}));
 
@@ -96,14 +88,16 @@ TEST(XdgAutoStartTest, RefusesNamesThatAreNoPlainFileName) {
 }
 
 class RegisterAutoStartTest : public testing::Test {
-protected:
+  protected:
     RegisterAutoStartTest() {
-        WriteFile(xdg.root() / "English.lng", "130=VandroAir\n544=The %s drive was not found.\\n100% sure.\n");
+        WriteFile(xdg.root() / "English.lng",
+                  "130=VandroAir\n544=The %s drive was not found.\\n100% sure.\n");
         EXPECT_EQ(language.load(xdg.root() / "English.lng"), 0);
     }
 
     AutoStartSite Site() {
-        return AutoStartSite{[this](const std::wstring& path) { autoPath = path; }, notice, language, entries, drives};
+        return AutoStartSite{[this](const std::wstring& path) { autoPath = path; }, notice, language, entries,
+                             drives};
     }
     std::string Entry() const { return ReadFile(xdg.root() / "config" / "autostart" / "VandroAir.desktop"); }
 
@@ -185,7 +179,7 @@ TEST(FindRemovableDriveTest, LeavesTheRootAloneWhenNoDriveMatches) {
 
 // A stand-in for /dev, /sys/class/block and the mount table.
 class LinuxDrivesTest : public testing::Test {
-protected:
+  protected:
     LinuxDrivesTest() {
         fs::create_directories(dev() / "disk" / "by-label");
         fs::create_directories(sys() / "devices");
@@ -195,7 +189,8 @@ protected:
     fs::path sys() const { return temp.path() / "sys"; }
 
     // A partition `part` of disk `disk` labelled `link` (udev's escaped form).
-    void AddPartition(const std::string& disk, const std::string& part, const std::string& link, bool removable) {
+    void AddPartition(const std::string& disk, const std::string& part, const std::string& link,
+                      bool removable) {
         fs::create_directories(sys() / "devices" / disk / part);
         WriteFile(sys() / "devices" / disk / "removable", removable ? "1\n" : "0\n");
         WriteFile(sys() / "devices" / disk / part / "partition", "1\n");
@@ -207,7 +202,8 @@ protected:
 
     std::optional<fs::path> Find(std::string_view label) {
         WriteFile(temp.path() / "mounts", mounts);
-        tw::sys::LinuxRemovableDrives drives({dev() / "disk" / "by-label", sys() / "class", temp.path() / "mounts"});
+        tw::sys::LinuxRemovableDrives drives(
+            {dev() / "disk" / "by-label", sys() / "class", temp.path() / "mounts"});
         return drives.findByLabel(label);
     }
 

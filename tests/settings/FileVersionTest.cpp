@@ -24,17 +24,21 @@ TEST_P(FileVersionTest, ReadsTheStampedVersion) {
 }
 
 const std::string kMarker = "TW-FILE-VERSION:";
-std::string Stamp(const std::string& version) { return std::string("\x7f" "ELF junk", 9) + kMarker + version + '\0' + "tail"; }
+std::string Stamp(const std::string& version) {
+    return std::string(
+               "\x7f"
+               "ELF junk",
+               9) +
+           kMarker + version + '\0' + "tail";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileVersionTest,
     testing::Values(VersionCase{Stamp("2.3.0.0"), L"2.3", L"2.3"},
                     VersionCase{Stamp("2.3.5.7"), L"2.3.5.7", L"2.35"},
                     VersionCase{Stamp("2.3.5.0"), L"2.3.5.0", L"2.35"},
-                    VersionCase{Stamp("2.1"), L"2.1", L"2.1"},
-                    VersionCase{Stamp("0.0.0.0"), L"", L""},
-                    VersionCase{Stamp("70000.1.0.0"), L"", L""},
-                    VersionCase{Stamp("1.2.3.4.5"), L"", L""},
+                    VersionCase{Stamp("2.1"), L"2.1", L"2.1"}, VersionCase{Stamp("0.0.0.0"), L"", L""},
+                    VersionCase{Stamp("70000.1.0.0"), L"", L""}, VersionCase{Stamp("1.2.3.4.5"), L"", L""},
                     VersionCase{kMarker + "2.3.5.7", L"", L""},  // no end: the file was cut short
                     VersionCase{kMarker + '\0' + Stamp("1.0.2.0"), L"1.0.2.0", L"1.02"},
                     VersionCase{"no version here", L"", L""}));

@@ -1,21 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "lib/AppFolders.h"
 #include "lib/FolderTree.h"
+#include "tests/settings/FileText.h"
 #include "tests/settings/XdgFolders.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(FoldersTest, FoldersFollowTheXdgBaseFolders) {
     XdgFolders xdg;
@@ -91,7 +83,7 @@ TEST(FolderTreeTest, DeletesEverythingEvenWriteProtectedFolders) {
     DeleteFolderTree(tree);
     EXPECT_FALSE(fs::exists(tree));
     EXPECT_TRUE(fs::exists(temp.path()));  // a link is removed, never followed
-    DeleteFolderTree(tree);                 // nothing left: nothing happens
+    DeleteFolderTree(tree);                // nothing left: nothing happens
 }
 
 }  // namespace

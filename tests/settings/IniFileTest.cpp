@@ -1,23 +1,12 @@
-#include "lib/IniFile.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "lib/IniFile.h"
+#include "tests/settings/FileText.h"
 #include "tests/settings/TempFolder.h"
 
 namespace {
-
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 struct TextCase {
     const char* what;
@@ -44,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TextCase{"same section in two cases, keys sorted", "[SYSTEM]\nLang=2\n[system]\nBoot=1\n",
                  "[SYSTEM]\r\nBoot=1\r\nLang=2\r\n"},
-        TextCase{"key trimmed, value kept with its blank", "[S]\n  Name = Shift+Up\n", "[S]\r\nName= Shift+Up\r\n"},
+        TextCase{"key trimmed, value kept with its blank", "[S]\n  Name = Shift+Up\n",
+                 "[S]\r\nName= Shift+Up\r\n"},
         TextCase{"ignored lines", "k=v\n[S]\n=x\n#a=b\nno equals\n", "[S]\r\n"},
         TextCase{"header with trailing blanks keeps its bracket", "[PASTE]  \r\n", "[PASTE]]\r\n"},
         TextCase{"CR LF ends, trailing blanks of a value stay", "[S]\r\nk=v  \r\n", "[S]\r\nk=v  \r\n"},
@@ -103,7 +93,7 @@ TEST(IniFileTest, SavesAndLoadsAFile) {
     CIniFileW ini;
     ini.AddSection(L"SYSTEM")->AddKey(L"Name")->SetValue(L"\u00e9t\u00e9");
     ASSERT_TRUE(ini.Save(path));
-    EXPECT_EQ(ReadBytes(path), "[SYSTEM]\r\nName=\xC3\xA9t\xC3\xA9\r\n");
+    EXPECT_EQ(ReadFile(path), "[SYSTEM]\r\nName=\xC3\xA9t\xC3\xA9\r\n");
     EXPECT_FALSE(std::filesystem::exists(temp.path() / "conf.ini.tmp"));
 
     CIniFileW loaded;
@@ -124,7 +114,7 @@ TEST(IniFileTest, AFileThatCannotBeReadChangesNothing) {
 
 TEST(IniFileTest, LoadReplacesEverythingBefore) {
     TempFolder temp;
-    WriteBytes(temp.path() / "a.ini", "[NEW]\nx=1\n");
+    WriteFile(temp.path() / "a.ini", "[NEW]\nx=1\n");
     CIniFileW ini;
     ini.LoadText("[OLD]\nk=v\n");
     ASSERT_TRUE(ini.Load(temp.path() / "a.ini"));
@@ -139,10 +129,10 @@ TEST(IniFileTest, AFailedSaveLeavesThePreviousFileWhole) {
 
     // The target is a folder: the rename fails and nothing is left behind.
     std::filesystem::create_directory(temp.path() / "dir.ini");
-    WriteBytes(temp.path() / "dir.ini" / "inside", "x");
+    WriteFile(temp.path() / "dir.ini" / "inside", "x");
     EXPECT_FALSE(ini.Save(temp.path() / "dir.ini"));
     EXPECT_FALSE(std::filesystem::exists(temp.path() / "dir.ini.tmp"));
-    EXPECT_EQ(ReadBytes(temp.path() / "dir.ini" / "inside"), "x");
+    EXPECT_EQ(ReadFile(temp.path() / "dir.ini" / "inside"), "x");
 }
 
 }  // namespace

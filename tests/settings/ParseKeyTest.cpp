@@ -1,8 +1,7 @@
-#include "lib/ParseKey.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "lib/ParseKey.h"
 #include "platform/input/UsKeyboardModel.h"
 #include "platform/input/VirtualKeys.h"
 
@@ -92,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyToTextTest,
                                          TextCase{0x31, 0x02, L"Control+1"}, TextCase{0, 0x01, L"Alt"},
                                          TextCase{0x2B, 0x00, L"Plus"}, TextCase{0xE9, 0, L"\\u00e9"},
                                          TextCase{0x0A, 0, L"\\u000a"}, TextCase{0x7F, 0, L"\\u007f"},
-                                         TextCase{0xFFFF, 0, L"\\uffff"}, TextCase{0x61, 0x3F,
-                                                                              L"Alt+Control+Shift+Win+Meta+AltGr+a"},
+                                         TextCase{0xFFFF, 0, L"\\uffff"},
+                                         TextCase{0x61, 0x3F, L"Alt+Control+Shift+Win+Meta+AltGr+a"},
                                          TextCase{0x41, 0xFFC0, L"A"}, TextCase{0, 0x0C, L"Shift+Win"}));
 
 // Every named key and every modifier combination reads back as it was printed, but the key AltGr: after
@@ -119,11 +118,12 @@ TEST(ParseKeyTest, PrintedTextParsesBack) {
 
 TEST(ParseKeyTest, VirtualKeysNameTheirKeys) {
     const std::tuple<unsigned, bool, std::uint16_t> cases[] = {
-        {13, false, 0xEF0D},  {13, true, 0xEF8D},  {38, false, 0xEF97}, {38, true, 0xEF52},
-        {112, false, 0xEFBE}, {135, true, 0xEFD5}, {229, true, 0xEC01}, {229, false, 0},
+        {13, false, 0xEF0D},  {13, true, 0xEF8D},  {38, false, 0xEF97},  {38, true, 0xEF52},
+        {112, false, 0xEFBE}, {135, true, 0xEFD5}, {229, true, 0xEC01},  {229, false, 0},
         {0, false, 0},        {255, true, 0},      {256 + 13, false, 0}, {0xFFFFFFFF, true, 0}};
     for (const auto& [virtualKey, extended, keyId] : cases) {
-        EXPECT_EQ(CParseKey::keyIdFromVirtualKey(virtualKey, extended), keyId) << virtualKey << " " << extended;
+        EXPECT_EQ(CParseKey::keyIdFromVirtualKey(virtualKey, extended), keyId)
+            << virtualKey << " " << extended;
     }
 }
 
@@ -149,8 +149,9 @@ TEST(VkToCharTest, NamesTheKeyWithoutItsModifiers) {
 }
 
 class ScriptedKeyboard : public UsKeyboardModel {
-public:
-    MOCK_METHOD(int, toUnicode, (unsigned, unsigned, const tw::input::KeyboardState&, char16_t*, int), (override));
+  public:
+    MOCK_METHOD(int, toUnicode, (unsigned, unsigned, const tw::input::KeyboardState&, char16_t*, int),
+                (override));
 };
 
 TEST(VkToCharTest, DeadKeysAndTwoCharacterKeysGiveNothing) {

@@ -6,7 +6,7 @@
 
 // A fresh folder for one test, removed with everything in it when the test ends.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tw-settings-XXXXXX").string();
         m_path = ::mkdtemp(pattern.data());
@@ -20,6 +20,6 @@ public:
 
     const std::filesystem::path& path() const { return m_path; }
 
-private:
+  private:
     std::filesystem::path m_path;
 };

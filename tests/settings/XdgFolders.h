@@ -9,7 +9,7 @@
 // Points HOME and the XDG base folders into a fresh temporary folder for one test and puts the old
 // values back afterwards.
 class XdgFolders {
-public:
+  public:
     XdgFolders() {
         Set("HOME", m_root.path() / "home");
         Set("XDG_DATA_HOME", m_root.path() / "data");
@@ -18,8 +18,10 @@ public:
     }
     ~XdgFolders() {
         for (auto& [name, value] : m_saved) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
         }
     }
     XdgFolders(const XdgFolders&) = delete;
@@ -32,7 +34,7 @@ public:
         ::setenv(name.c_str(), value.c_str(), 1);
     }
 
-private:
+  private:
     void Remember(const std::string& name) {
         for (const auto& saved : m_saved) {
             if (saved.first == name) return;
