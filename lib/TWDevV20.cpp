@@ -181,6 +181,7 @@ bool CTWDevV20::BCMGetStatus(BTState& status) {
     Request<16> request(kGroupModule, 0xFFFF);
     std::uint8_t reply[kMaxBlock];
     std::uint16_t replyLength = 0;
+    std::lock_guard lock(m_lock);
     if (!HIDTxData(m_hHandle.get(), sizeof request.bytes, request.bytes)) return false;
     if (!HIDRxData(m_hHandle.get(), kShortTimeout, replyLength, reply)) return false;
     if (!echoes(request.bytes, reply)) return fail(kErrEcho);
@@ -199,6 +200,7 @@ bool CTWDevV20::BCMTxCommand(std::uint16_t count, const std::uint16_t* words) {
     for (std::uint16_t i = 0; i < count; ++i) request.set(4 + i, words[i]);
     const std::uint16_t size = count <= 4 ? 16 : 32;
     std::uint8_t reply[kMaxBlock];
+    std::lock_guard lock(m_lock);
     return polled(request.bytes, size, reply);
 }
 
