@@ -50,7 +50,10 @@ void KeyboardProcedure::reset() {
 }
 
 bool KeyboardProcedure::onKey(input::IKeyboardModel& model, unsigned virtualKey, input::ScanCode scan, bool release) {
-    const bool altHeld = anyHeld(m_held, kAltKeys) || (!release && neutralOf(virtualKey) == vk::Menu);
+    // Alt is down for the event when it is held after it: an Alt press sets it, an Alt release clears it
+    // unless the other Alt is still held.
+    const bool altKey = neutralOf(virtualKey) == vk::Menu;
+    const bool altHeld = altKey ? (!release || (m_held[virtualKey ^ 1u] & kKeyDown)) : anyHeld(m_held, kAltKeys);
     const std::uint32_t lParam = 1u | (std::uint32_t{scan.code} << 16) | (scan.extended ? kKeyExtended : 0) |
                                  (altHeld ? kKeyAltDown : 0) | (release ? kKeyReleased : 0);
     const bool swallow = run(model, virtualKey, lParam);
