@@ -133,13 +133,16 @@ void SimServer::connection(int fd) {
     while (hid::simwire::readFrame(fd, request) && answer(fd, request, opened)) {
     }
     for (auto handle : opened) m_bus.close(handle);
-    ::close(fd);
-    std::lock_guard guard(m_lock);
-    auto it = m_connections.find(fd);
-    if (it != m_connections.end()) {
-        m_finished.push_back(std::move(it->second));
-        m_connections.erase(it);
+    {
+        // Leave the table before the descriptor is closed: accept() may hand out its number again at once.
+        std::lock_guard guard(m_lock);
+        auto it = m_connections.find(fd);
+        if (it != m_connections.end()) {
+            m_finished.push_back(std::move(it->second));
+            m_connections.erase(it);
+        }
     }
+    ::close(fd);
 }
 
 bool SimServer::answer(int fd, const std::vector<std::uint8_t>& request,

@@ -83,8 +83,7 @@ TEST_F(Sim20, OtherInterfacesTakeNoFeatureReportAndNeverAnswer) {
         if (info.usagePage == kDongleUsagePage) continue;
         auto device = port->open(info.path);
         ASSERT_NE(device, nullptr) << info.path;
-        std::uint8_t report[17] = {1, 0x00, 0x80, 0x00, 0xEB};
-        std::memcpy(report + 1, "\x00\xEB\x00\x80", 4);
+        std::uint8_t report[17] = {1, 0x00, 0xEB, 0x00, 0x80};  // the signature request
         EXPECT_EQ(device->sendFeatureReport(report, sizeof report), -1) << info.path;
         const auto before = clock.now();
         EXPECT_EQ(device->readInputReport(report, sizeof report, 3000), 0);

@@ -1,0 +1,197 @@
+// The daemon form: the socket server with its control commands, the socket-backed HID port, image files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/hid/SimSocketBus.h"
+#include "platform/sys/FakeClock.h"
+#include "sim/MappedImage.h"
+#include "sim/SimServer.h"
+
+namespace tw::sim {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const BdAddr kPhone{0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "tw-sim-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(m_path); }
+    fs::path path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+class SimDaemon : public ::testing::Test {
+protected:
+    SimDaemon() {
+        bus.addDongle();
+        DongleOptions oneX;
+        oneX.version = InterfaceVersion::V10;
+        bus.addDongle(oneX);
+        clock.advance(1s);
+        std::string error;
+        EXPECT_TRUE(server.listen(socket, error)) << error;
+        serving = std::thread([this] { server.serve(); });
+    }
+    ~SimDaemon() override {
+        server.stop();
+        serving.join();
+    }
+    int ctl(std::vector<std::string> words, std::string* text = nullptr) {
+        hid::SimSocketBus client(socket);
+        std::string out;
+        const int status = client.control(words, out);
+        if (text) *text = out;
+        return status;
+    }
+
+    TempDir dir;
+    std::string socket = (dir.path() / "sim.sock").string();
+    sys::FakeClock clock;
+    SimBus bus{clock};
+    SimControl control{bus, clock};
+    SimServer server{bus, control};
+    std::thread serving;
+};
+
+TEST_F(SimDaemon, ProgramsSeeTheDaemonsDonglesThroughTheHidPort) {
+    auto port = hid::createSimSocketPort(socket);
+    const auto infos = port->enumerate(kVendorId, kProduct2x);
+    ASSERT_EQ(infos.size(), 3u);
+    EXPECT_EQ(port->enumerate(kVendorId, 0).size(), 6u);
+    auto device = port->open(infos[2].path);
+    ASSERT_NE(device, nullptr);
+    std::uint8_t request[17] = {1, 0x00, 0xEB, 0x00, 0x80};
+    EXPECT_EQ(device->sendFeatureReport(request, sizeof request), 17);
+    std::uint8_t reply[513] = {};
+    ASSERT_EQ(device->readInputReport(reply, sizeof reply, 3000), 17);
+    EXPECT_EQ(std::string(reply + 9, reply + 17), "TW V 2.1");
+    const auto before = clock.now();
+    EXPECT_EQ(device->readInputReport(reply, sizeof reply, 3000), 0);
+    EXPECT_EQ(clock.now() - before, 3s);
+
+    auto oneX = port->open(port->enumerate(kVendorId, kProduct1x)[2].path);
+    std::uint8_t block[65] = {0};
+    EXPECT_EQ(oneX->getFeatureReport(block, sizeof block), 65);
+    EXPECT_EQ(block[1] | block[2] << 8, 0x2ABF);
+
+    ASSERT_EQ(ctl({"unplug"}), 0);
+    EXPECT_EQ(device->sendFeatureReport(request, sizeof request), -1);
+    EXPECT_EQ(port->open("sim:0:2#1"), nullptr);
+}
+
+TEST_F(SimDaemon, ControlCommandsDriveClientsFaultsAndTheLog) {
+    std::string text;
+    EXPECT_EQ(ctl({"client-add", "66:55:44:33:22:11"}), 0);
+    EXPECT_EQ(ctl({"client-new", "01:02:03:04:05:06", "--pin", "0000"}), 0);
+    EXPECT_EQ(ctl({"client-connect", "66:55:44:33:22:11"}), 0);
+    EXPECT_EQ(bus.dongle(0).module().connectedClient(), kPhone);
+    EXPECT_EQ(ctl({"client-connect", "01:02:03:04:05:06"}), 1) << "not paired";
+    EXPECT_EQ(ctl({"client-lock", "66:55:44:33:22:11", "caps"}), 0);
+    EXPECT_EQ(bus.dongle(0).module().clientLedWord(), 0x82);
+    EXPECT_EQ(ctl({"clients"}, &text), 0);
+    EXPECT_NE(text.find("66:55:44:33:22:11  paired slot 0  in range  connected"), std::string::npos) << text;
+
+    EXPECT_EQ(ctl({"-d", "1", "fault", "busy", "--group", "1", "--command", "0x8001", "--amount", "4"}), 0);
+    EXPECT_EQ(bus.dongle(1).faults().pending(), 1u);
+    EXPECT_EQ(ctl({"fault", "clear"}), 0);
+    EXPECT_EQ(ctl({"fault", "sideways"}), 2);
+    EXPECT_EQ(ctl({"client-add", "not-an-address"}), 2);
+    EXPECT_EQ(ctl({"-d", "7", "clients"}), 1);
+
+    const std::uint16_t words[] = {0x2404, 0x2504};
+    ASSERT_TRUE(bus.dongle(0).module().execute(words, 2, nullptr));
+    EXPECT_EQ(ctl({"log", "--json"}, &text), 0);
+    EXPECT_EQ(text,
+              "{\"time\":1.000,\"dongle\":0,\"client\":\"66:55:44:33:22:11\",\"word\":\"0x2404\","
+              "\"meaning\":\"key down 0x04\"}\n"
+              "{\"time\":1.000,\"dongle\":0,\"client\":\"66:55:44:33:22:11\",\"word\":\"0x2504\","
+              "\"meaning\":\"key up 0x04\"}\n");
+}
+
+TEST_F(SimDaemon, SurvivesMalformedRequests) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socket.c_str());
+    const std::vector<std::vector<std::uint8_t>> garbage = {
+        {0xFF, 0xFF, 0xFF, 0xFF},          // a frame far over the limit
+        {3, 0, 0, 0, 'S', 1, 2},           // a report request cut short
+        {1, 0, 0, 0, '?'},                 // an unknown operation
+        {9, 0, 0, 0, 'R', 1, 0, 0, 0, 0, 0, 0, 0},  // a read without its length
+    };
+    for (const auto& bytes : garbage) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        char sink;
+        EXPECT_EQ(::recv(fd, &sink, 1, 0), 0) << "the connection is closed";
+        ::close(fd);
+    }
+    std::string text;
+    EXPECT_EQ(ctl({"dongles"}, &text), 0);
+    EXPECT_NE(text.find("0  interface 2.1  plugged"), std::string::npos);
+}
+
+TEST_F(SimDaemon, RefusesASecondDaemonOnALiveSocket) {
+    SimServer second(bus, control);
+    std::string error;
+    EXPECT_FALSE(second.listen(socket, error));
+    EXPECT_NE(error.find("another daemon"), std::string::npos);
+    const std::string plainFile = (dir.path() / "plain").string();
+    std::FILE* plain = std::fopen(plainFile.c_str(), "w");
+    ASSERT_NE(plain, nullptr);
+    std::fclose(plain);
+    EXPECT_FALSE(second.listen(plainFile, error)) << "never replaces what is not a socket";
+}
+
+TEST(SimImageFile, KeepsExactlyTheMemorysBytesAcrossRestarts) {
+    TempDir dir;
+    const std::string path = (dir.path() / "dongle0.flash").string();
+    sys::FakeClock clock;
+    bool created = false;
+    std::string error;
+    {
+        auto image = MappedImage::open(path, SimFlash::kSize, created, error);
+        ASSERT_TRUE(image) << error;
+        EXPECT_TRUE(created);
+        DongleOptions options;
+        options.flashStorage = image->bytes();
+        options.eepromStorage = {};
+        options.formatStorage = true;
+        SimDongle dongle(clock, options);
+        dongle.flash().eraseBlockOf(0x200);
+        const std::vector<std::uint8_t> data(512, 0x5A);
+        dongle.flash().programSector(0x200, data.data());
+    }
+    EXPECT_EQ(fs::file_size(path), SimFlash::kSize);
+    {
+        auto image = MappedImage::open(path, SimFlash::kSize, created, error);
+        ASSERT_TRUE(image);
+        EXPECT_FALSE(created);
+        DongleOptions options;
+        options.flashStorage = image->bytes();
+        SimDongle dongle(clock, options);
+        EXPECT_EQ(dongle.flash().bytes(0x200 * 512, 2), (std::vector<std::uint8_t>{0x5A, 0x5A}));
+        EXPECT_EQ(dongle.flash().bytes(0, 16), std::vector<std::uint8_t>(std::begin("TVK SERIAL FLASH"),
+                                                                          std::end("TVK SERIAL FLASH") - 1));
+    }
+    EXPECT_FALSE(MappedImage::open(path, 2048, created, error)) << "a file of another size is not this memory";
+}
+
+}  // namespace
+}  // namespace tw::sim
