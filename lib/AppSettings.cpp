@@ -1,6 +1,7 @@
 #include "lib/AppSettings.h"
 
 #include <charconv>
+#include <mutex>
 #include <system_error>
 
 #include "lib/CLog.h"
@@ -33,6 +34,9 @@ std::wstring CAppSettings::Read(std::wstring_view section, std::wstring_view key
 
 bool CAppSettings::Write(std::wstring_view section, std::wstring_view key, std::wstring_view value) const {
     if (m_file.empty()) return false;
+    // Threads of one process take turns, so no thread's value is lost between another's load and save.
+    static std::mutex s_writing;
+    const std::lock_guard lock(s_writing);
     CIniFileW ini;
     std::error_code error;
     const bool exists = std::filesystem::exists(m_file, error);

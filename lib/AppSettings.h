@@ -8,6 +8,8 @@
 // settings key. Every read loads the file afresh and every write loads, changes one value and saves, so
 // the agent and the restore library can share it. A file that exists but cannot be read is never saved
 // over: the write fails and says so in the log, and the file stays for the user to repair.
+// Threads of one process write one at a time; of two processes writing at the same moment the last save
+// wins.
 class CAppSettings {
   public:
     // <config home>/Callowmere/VandroAir.conf; empty when the system names no configuration home.

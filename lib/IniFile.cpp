@@ -1,8 +1,11 @@
 #include "lib/IniFile.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <memory>
+#include <random>
+#include <string>
 #include <system_error>
 
 #include "lib/Utf8Text.h"
@@ -97,6 +100,9 @@ const CIniFileW::CIniSectionW* CIniFileW::GetSection(std::wstring_view name) con
 
 void CIniFileW::LoadText(std::string_view bytes) {
     RemoveAllSections();
+    // Editors that write UTF-8 may put a byte-order mark first; it is no part of the first line.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
     const std::wstring text = tw::WideFromUtf8(bytes);
     const std::wstring_view all(text);
     CIniSectionW* current = nullptr;
@@ -142,22 +148,19 @@ bool CIniFileW::Load(const std::filesystem::path& path) {
 }
 
 bool CIniFileW::Save(const std::filesystem::path& path) const {
+    // A name of its own per save, created exclusively ("x"), so two saves at once never share a file.
+    static std::atomic<std::uint64_t> s_saves{std::random_device{}()};
     std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        const std::string bytes = SaveText();
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
+    temporary += ".tmp-" + std::to_string(s_saves.fetch_add(1));
+
+    std::FILE* out = std::fopen(temporary.c_str(), "wbx");
+    if (out == nullptr) return false;
+    const std::string bytes = SaveText();
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool closed = std::fclose(out) == 0;
     std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
+    if (written && closed) std::filesystem::rename(temporary, path, error);
+    if (!written || !closed || error) {
         std::filesystem::remove(temporary, error);
         return false;
     }

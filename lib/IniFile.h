@@ -53,11 +53,12 @@ class CIniFileW {
     // Reads the file. When it cannot be opened or read to the end, returns false and nothing changes, so
     // a caller can tell a damaged or unreadable file from an empty one and keep from saving over it.
     bool Load(const std::filesystem::path& path);
-    // Writes the text to a file beside `path` and renames it over `path`, so a failed write (full disk)
-    // leaves the previous file whole. Returns false when the file could not be written.
+    // Writes the text to a new file beside `path` and renames it over `path`, so a failed write (full
+    // disk) leaves the previous file whole. Returns false when the file could not be written.
     bool Save(const std::filesystem::path& path) const;
 
-    // The same, on text in memory (the configuration block of a dongle carries it).
+    // The same, on text in memory (the configuration block of a dongle carries it). A UTF-8 byte-order
+    // mark at the start is skipped; Save writes none.
     void LoadText(std::string_view bytes);
     std::string SaveText() const;
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "lib/AppSettings.h"
 #include "lib/WindowPosition.h"
 #include "tests/settings/FileText.h"
@@ -59,6 +62,25 @@ TEST(AppSettingsTest, HandEditedTextSurvivesAWrite) {
     WriteFile(file, "[MainFrame]\nPosition=1 2 3 4\n[common]\nNote=caf\xE9\n");
     SetLangID(1);
     EXPECT_EQ(ReadFile(file), "[common]\r\nLangID=1\r\nNote=caf\xE9\r\n[MainFrame]\r\nPosition=1 2 3 4\r\n");
+}
+
+TEST(AppSettingsTest, ThreadsWritingAtOnceLoseNoValue) {
+    XdgFolders xdg;
+    const CAppSettings settings(SettingsFile(xdg));
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t) {
+        writers.emplace_back([&settings, t] {
+            for (int i = 0; i < 20; ++i) {
+                settings.WriteNumber(L"Common", L"Key" + std::to_wstring(t * 100 + i), i);
+            }
+        });
+    }
+    for (auto& writer : writers) writer.join();
+    for (int t = 0; t < 4; ++t) {
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(settings.Read(L"Common", L"Key" + std::to_wstring(t * 100 + i)), std::to_wstring(i));
+        }
+    }
 }
 
 struct ClampCase {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "lib/IniFile.h"
 #include "tests/settings/FileText.h"
@@ -47,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"UTF-8 text", "[S]\nk=Caf\xC3\xA9 \xE6\x97\xA5\n", "[S]\r\nk=Caf\xC3\xA9 \xE6\x97\xA5\r\n"},
         TextCase{"bytes that are not UTF-8 come back as they were", "[S]\nk=\xE9\xFF\xC3\n",
                  "[S]\r\nk=\xE9\xFF\xC3\r\n"},
+        TextCase{"a byte-order mark is skipped", "\xEF\xBB\xBF[S]\nk=v\n", "[S]\r\nk=v\r\n"},
         TextCase{"NUL bytes", std::string("[S]\nk=a\0b\n", 10), std::string("[S]\r\nk=a\0b\r\n", 12)}),
     [](const testing::TestParamInfo<TextCase>& info) { return "case" + std::to_string(info.index); });
 
@@ -94,7 +97,7 @@ TEST(IniFileTest, SavesAndLoadsAFile) {
     ini.AddSection(L"SYSTEM")->AddKey(L"Name")->SetValue(L"\u00e9t\u00e9");
     ASSERT_TRUE(ini.Save(path));
     EXPECT_EQ(ReadFile(path), "[SYSTEM]\r\nName=\xC3\xA9t\xC3\xA9\r\n");
-    EXPECT_FALSE(std::filesystem::exists(temp.path() / "conf.ini.tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 1);  // no file left over
 
     CIniFileW loaded;
     ASSERT_TRUE(loaded.Load(path));
@@ -121,6 +124,29 @@ TEST(IniFileTest, LoadReplacesEverythingBefore) {
     EXPECT_EQ(ini.SaveText(), "[NEW]\r\nx=1\r\n");
 }
 
+// Saves at once to one file (two programs sharing a settings file) each leave a whole file behind.
+TEST(IniFileTest, SavesAtOnceNeverMixTheirText) {
+    TempFolder temp;
+    const auto path = temp.path() / "shared.ini";
+    std::vector<std::thread> savers;
+    for (int t = 0; t < 4; ++t) {
+        savers.emplace_back([&path, t] {
+            CIniFileW ini;
+            auto* section = ini.AddSection(L"S" + std::to_wstring(t));
+            for (int k = 0; k < 200; ++k)
+                section->AddKey(L"K" + std::to_wstring(k))->SetValue(std::to_wstring(t));
+            for (int i = 0; i < 20; ++i) EXPECT_TRUE(ini.Save(path));
+        });
+    }
+    for (auto& saver : savers) saver.join();
+
+    CIniFileW loaded;
+    ASSERT_TRUE(loaded.Load(path));
+    ASSERT_EQ(loaded.GetSections().size(), 1u);
+    EXPECT_EQ(loaded.GetSections().begin()->second.GetKeys().size(), 200u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 1);
+}
+
 TEST(IniFileTest, AFailedSaveLeavesThePreviousFileWhole) {
     TempFolder temp;
     CIniFileW ini;
@@ -131,7 +157,7 @@ TEST(IniFileTest, AFailedSaveLeavesThePreviousFileWhole) {
     std::filesystem::create_directory(temp.path() / "dir.ini");
     WriteFile(temp.path() / "dir.ini" / "inside", "x");
     EXPECT_FALSE(ini.Save(temp.path() / "dir.ini"));
-    EXPECT_FALSE(std::filesystem::exists(temp.path() / "dir.ini.tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 1);  // no file left over
     EXPECT_EQ(ReadFile(temp.path() / "dir.ini" / "inside"), "x");
 }
 
