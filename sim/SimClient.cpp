@@ -138,7 +138,7 @@ void SimClient::toggleLockLamps(std::uint8_t lamps) {
 
 std::vector<ClientLogEntry> SimClient::log() const {
     std::lock_guard guard(m_lock);
-    return m_log;
+    return {m_log.begin(), m_log.end()};
 }
 
 void SimClient::clearLog() {
@@ -155,6 +155,7 @@ void SimClient::releaseAll() {
 
 void SimClient::receive(std::uint16_t word, sys::IClock::TimePoint now) {
     std::lock_guard guard(m_lock);
+    if (m_log.size() == kLogLimit) m_log.pop_front();
     m_log.push_back({now, word, describeModuleWord(word)});
     const std::uint8_t low = word & 0xFF;
     if (word < 0x1000) {

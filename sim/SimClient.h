@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <string>
@@ -49,6 +50,8 @@ public:
     void setLockLamps(std::uint8_t lamps);
     void toggleLockLamps(std::uint8_t lamps);
 
+    // The most recent words (up to kLogLimit; a long-running daemon must not grow without end).
+    static constexpr std::size_t kLogLimit = 100000;
     std::vector<ClientLogEntry> log() const;
     void clearLog();
 
@@ -70,7 +73,7 @@ private:
     int m_y = 0;
     int m_wheel = 0;
     std::uint8_t m_lamps = 0;
-    std::vector<ClientLogEntry> m_log;
+    std::deque<ClientLogEntry> m_log;
 };
 
 // What a module word means, in a few words (used by the client log).
