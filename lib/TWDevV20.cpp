@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "lib/TWDevBlock.h"
 
@@ -86,7 +87,7 @@ bool CTWDevV20::HIDRxData(tw::hid::IHidDevice* handle, std::uint16_t timeoutSeco
     const std::uint16_t size = blockSizeOf(report[0]);
     if (size == 0 || static_cast<std::size_t>(got) != size + 1u) return fail(kErrRejected);
     std::memcpy(data.data(), report + 1, size);
-    std::memset(data.data() + size, 0, kMaxBlock - size);
+    if (size < kReadReach) std::memset(data.data() + size, 0, kReadReach - size);
     length = size;
     return true;
 }
@@ -126,12 +127,15 @@ bool CTWDevV20::single(const std::uint8_t* request, std::uint16_t size, std::uin
 }
 
 bool CTWDevV20::polled(const std::uint8_t* request, std::uint16_t size, Block reply) {
-    const auto deadline = m_clock.now() + kPolledLimit;
+    // Most commands are done at the first reply; the clock is read only once the dongle asks for patience.
+    std::optional<tw::sys::IClock::TimePoint> deadline;
     for (;;) {
         if (!single(request, size, kShortTimeout, reply)) return false;
         if (getWord(reply.data(), 2) != 0) return true;
         if (getWord(reply.data(), 3) == 0xFFFF) return fail(kErrDeviceFailed);
-        if (m_clock.now() >= deadline) return fail(kErrTimeout);
+        const auto now = m_clock.now();
+        if (!deadline) deadline = now + kPolledLimit;
+        if (now >= *deadline) return fail(kErrTimeout);
         // Paced one tick apart, so the limit holds on virtual time as on the real clock.
         m_clock.waitNextTick();
     }
@@ -266,10 +270,13 @@ bool CTWDevV20::SFMGetID(std::uint8_t* buffer, std::uint16_t length) {
     if (!m_hHandle) return fail(kErrNoHandle);
     Request<16> request(kGroupFlash, 0xF000);
     std::uint8_t reply[kMaxBlock];
+    std::uint16_t replyLength = 0;
     std::lock_guard lock(m_lock);
-    if (!single(request.bytes, sizeof request.bytes, kShortTimeout, reply)) return false;
-    // The identification starts at byte 8; whatever is asked beyond the block reads as 0.
-    const std::size_t available = std::min<std::size_t>(length, kMaxBlock - 8);
+    if (!HIDTxData(m_hHandle.get(), sizeof request.bytes, request.bytes)) return false;
+    if (!HIDRxData(m_hHandle.get(), kShortTimeout, replyLength, reply)) return false;
+    if (!echoes(request.bytes, reply)) return fail(kErrEcho);
+    // The identification starts at byte 8; whatever is asked beyond the reply reads as 0.
+    const std::size_t available = std::min<std::size_t>(length, replyLength - 8u);
     std::memcpy(buffer, reply + 8, available);
     std::memset(buffer + available, 0, length - available);
     return true;

@@ -15,6 +15,7 @@ class CTWDevV20 : public CTWDevVIf {
 public:
     static constexpr std::size_t kMaxBlock = 512;
     static constexpr std::size_t kSignatureCapacity = 128;
+    static constexpr std::uint16_t kReadReach = 32;
     // A polled command that has not completed after this long fails with kErrTimeout. It is longer than
     // anything a dongle legitimately needs: a Bluetooth connect pages for at most about 41 s, and the
     // slowest single command, the chip erase, is given 60 s.
@@ -59,7 +60,8 @@ public:
                               std::span<std::uint8_t, kSignatureCapacity> data);
     // Sends one block of 16, 32, 64, 128, 256 or 512 bytes; any other length fails with kErrRejected.
     virtual bool HIDTxData(tw::hid::IHidDevice* handle, std::uint16_t length, const std::uint8_t* data);
-    // Waits up to timeoutSeconds for the next block; the bytes of data behind the block are zeroed.
+    // Waits up to timeoutSeconds for the next block. Behind a block shorter than kReadReach, data is
+    // zeroed up to kReadReach, the furthest any reply is read at a fixed place (an address at byte 18).
     virtual bool HIDRxData(tw::hid::IHidDevice* handle, std::uint16_t timeoutSeconds, std::uint16_t& length,
                            Block data);
 
