@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
+#include <initializer_list>
+
 namespace tw::x11 {
 namespace {
 
@@ -37,11 +39,32 @@ std::unique_ptr<XInputObserver> XInputObserver::create() {
         XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 2)) {
         return nullptr;
     }
-    return std::unique_ptr<XInputObserver>(new XInputObserver(std::move(connection), opcode));
+    // The first master pointer and its master keyboard: the desktop's own input.
+    int count = 0;
+    int pointer = 0;
+    int keyboard = 0;
+    XIDeviceInfo* devices = XIQueryDevice(display, XIAllMasterDevices, &count);
+    for (int i = 0; i < count && pointer == 0; ++i) {
+        if (devices[i].use == XIMasterPointer) {
+            pointer = devices[i].deviceid;
+            keyboard = devices[i].attachment;
+        }
+    }
+    if (devices != nullptr) {
+        XIFreeDeviceInfo(devices);
+    }
+    if (pointer == 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<XInputObserver>(new XInputObserver(std::move(connection), opcode, keyboard, pointer));
 }
 
-XInputObserver::XInputObserver(std::unique_ptr<XConnection> connection, int xiOpcode)
-    : m_connection(std::move(connection)), m_xiOpcode(xiOpcode), m_model(m_connection->display()) {}
+XInputObserver::XInputObserver(std::unique_ptr<XConnection> connection, int xiOpcode, int keyboardId, int pointerId)
+    : m_connection(std::move(connection)),
+      m_xiOpcode(xiOpcode),
+      m_keyboardId(keyboardId),
+      m_pointerId(pointerId),
+      m_model(m_connection->display()) {}
 
 XInputObserver::~XInputObserver() { stop(); }
 
@@ -86,25 +109,40 @@ void XInputObserver::setCapture(bool keyboard, bool pointer, bool positions) {
     m_wantKeyboard = keyboard;
     m_wantPointer = pointer;
     m_wantPositions = positions;
-    m_thread.wake();
+    if (m_thread.isRunning()) {
+        applyCapture();
+        XSync(m_connection->display(), False);  // in force when this returns
+        m_thread.wake();                        // the sync may have queued events for the thread
+    }
 }
 
-// A grab refused because another client holds one is tried again before the next event.
+// A grab refused because another client holds one is tried again before the next event. The grabs are
+// XInput2 grabs that ask for the raw events as well: the server gives a grabbing client its raw events
+// only through the grab.
 void XInputObserver::applyCapture() {
+    std::lock_guard lock(m_captureMutex);
     Display* display = m_connection->display();
     const Window root = DefaultRootWindow(display);
+    auto grab = [&](int device, std::initializer_list<int> types) {
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        for (int type : types) {
+            XISetMask(bits, type);
+        }
+        XIEventMask mask{device, static_cast<int>(sizeof bits), bits};
+        return XIGrabDevice(display, device, root, CurrentTime, None, XIGrabModeAsync, XIGrabModeAsync, False,
+                            &mask) == GrabSuccess;
+    };
     if (m_wantKeyboard && !m_keyboardTaken) {
-        m_keyboardTaken = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+        m_keyboardTaken = grab(m_keyboardId, {XI_KeyPress, XI_KeyRelease, XI_RawKeyPress, XI_RawKeyRelease});
     } else if (!m_wantKeyboard && m_keyboardTaken) {
-        XUngrabKeyboard(display, CurrentTime);
+        XIUngrabDevice(display, m_keyboardId, CurrentTime);
         m_keyboardTaken = false;
     }
     if (m_wantPointer && !m_pointerTaken) {
-        const unsigned mask = PointerMotionMask | ButtonPressMask | ButtonReleaseMask;
-        m_pointerTaken = XGrabPointer(display, root, False, mask, GrabModeAsync, GrabModeAsync, None, None,
-                                      CurrentTime) == GrabSuccess;
+        m_pointerTaken = grab(m_pointerId, {XI_Motion, XI_ButtonPress, XI_ButtonRelease, XI_RawMotion,
+                                            XI_RawButtonPress, XI_RawButtonRelease});
     } else if (!m_wantPointer && m_pointerTaken) {
-        XUngrabPointer(display, CurrentTime);
+        XIUngrabDevice(display, m_pointerId, CurrentTime);
         m_pointerTaken = false;
     }
     XFlush(display);
@@ -113,12 +151,6 @@ void XInputObserver::applyCapture() {
 void XInputObserver::handle(XEvent& event) {
     applyCapture();
     if (m_model.handleEvent(event)) {
-        return;
-    }
-    if (event.type == MotionNotify) {
-        if (m_pointerTaken && m_wantPositions) {
-            m_sink->onPointerMove(event.xmotion.x_root, event.xmotion.y_root);
-        }
         return;
     }
     if (event.type != GenericEvent || event.xcookie.extension != m_xiOpcode) {
@@ -130,7 +162,17 @@ void XInputObserver::handle(XEvent& event) {
     }
     const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
     const int type = event.xcookie.evtype;
-    if (type == XI_RawKeyPress || type == XI_RawKeyRelease) {
+    bool pointerTaken = false;
+    {
+        std::lock_guard lock(m_captureMutex);
+        pointerTaken = m_pointerTaken;
+    }
+    if (type == XI_Motion) {  // only through the pointer grab: the position where the motion put it
+        const auto* motion = static_cast<const XIDeviceEvent*>(event.xcookie.data);
+        if (m_wantPositions) {
+            m_sink->onPointerMove(static_cast<int>(motion->root_x), static_cast<int>(motion->root_y));
+        }
+    } else if (type == XI_RawKeyPress || type == XI_RawKeyRelease) {
         const unsigned keycode = static_cast<unsigned>(raw->detail);
         bool numLock = false;
         if (m_model.virtualKeyOfKeycode(keycode, false) != m_model.virtualKeyOfKeycode(keycode, true)) {
@@ -145,7 +187,7 @@ void XInputObserver::handle(XEvent& event) {
         } else if (type == XI_RawButtonPress && (raw->detail == 4 || raw->detail == 5)) {
             m_sink->onWheel(raw->detail == 4 ? kWheelNotch : -kWheelNotch);
         }
-    } else if (type == XI_RawMotion && m_wantPositions && !m_pointerTaken) {
+    } else if (type == XI_RawMotion && m_wantPositions && !pointerTaken) {
         Window root = 0;
         Window child = 0;
         int x = 0;
