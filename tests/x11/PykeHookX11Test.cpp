@@ -42,12 +42,15 @@ std::ostream& operator<<(std::ostream& out, const Report& r) {
 // Drives pykehook as the agent does, with keys and pointer events sent through XTest.
 class PykeHookX11Test : public x11::test::XDisplayTest {
 protected:
+    static std::filesystem::path ownerRecordFolder() {
+        return std::filesystem::temp_directory_path() / ("pykehook-x11-" + std::to_string(getpid()));
+    }
     static void SetUpTestSuite() {
         // A private owner record, so that the test neither meets nor disturbs a running agent.
-        const auto dir = std::filesystem::temp_directory_path() / ("pykehook-x11-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        std::filesystem::create_directories(ownerRecordFolder());
+        setenv("XDG_RUNTIME_DIR", ownerRecordFolder().c_str(), 1);
     }
+    static void TearDownTestSuite() { std::filesystem::remove_all(ownerRecordFolder()); }
 
     void SetUp() override {
         x11::test::XDisplayTest::SetUp();
