@@ -1,5 +1,6 @@
 #include "lib/IniFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
