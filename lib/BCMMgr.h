@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "lib/FlashLayout.h"
+#include "lib/HIDTrans.h"
+#include "lib/TkAccessMemory.h"
+
+// Procedures on the Bluetooth module built on the device operations and the flash layout: stop and start
+// it around EEPROM access, rename the dongle, read its address, back up and restore that identity, switch
+// its device function, patch and read configuration images, and read raw flash. Results are 0 or a code;
+// the device operations' codes pass through.
+//
+// The configuration keys some procedures also touch (the address as "DeviceMac", the function as
+// "DeviceFunc", the client list) belong to the configuration store, which calls these for the dongle's side.
+//
+// Threads: no lock; one thread at a time. The waits sleep on the process clock.
+class CBCMMgr {
+public:
+    static constexpr std::int32_t kErrFailed = static_cast<std::int32_t>(0x80000000);
+    static constexpr std::uint32_t kNameSize = 16;
+    // The module keeps at most this many paired clients.
+    static constexpr std::uint16_t kMaxPairings = 8;
+
+    static CBCMMgr& getInstance();
+
+    CBCMMgr(CHIDTrans& device, CTkAccMem& memory) : m_device(device), m_memory(memory) {}
+    CBCMMgr(const CBCMMgr&) = delete;
+    CBCMMgr& operator=(const CBCMMgr&) = delete;
+
+    // The module held in reset with EEPROM access on, and back.
+    std::int32_t BCM_StopService(std::uint16_t index);
+    std::int32_t BCM_StartService(std::uint16_t index);
+    std::int32_t ChangeDeviceName(std::uint16_t index, const std::uint8_t* name, std::uint32_t length);
+    std::int32_t GetMacAddress(std::uint16_t index, BDAddr& addr);
+
+    // The identity of the device last backed up: a 16-byte name and its BD address.
+    std::int32_t BackupBCMInfo(std::uint16_t index);
+    std::int32_t RestoreBCMInfo(std::uint16_t index);
+    const std::uint8_t* backupName() const { return m_szName; }
+    const BDAddr& backupAddress() const { return m_addr; }
+
+    // Loads the module configuration image of another device function into the EEPROM, keeping the
+    // dongle's name and giving it a new address (first byte plus one). The module is left off with EEPROM
+    // access on when the image copy fails.
+    std::int32_t ChangeROMProc(std::uint16_t index, DEVFUNC function, const CTkAccMem::Progress& progress);
+
+    // Patches a configuration image held in memory with a name and an address at the header's fields.
+    // kErrFailed, with nothing written, when the image does not hold both fields.
+    static std::int32_t ModifyRomInfo(const tw::flash::ROMHEAD& header, std::span<std::uint8_t> image,
+                                      std::span<const std::uint8_t> name, const BDAddr& addr);
+    // The name field and the byte behind it (at most name.size() bytes and the rest of the field's page),
+    // and the address field, from the EEPROM page holding each.
+    std::int32_t ExtractDeviceName(std::uint16_t index, const tw::flash::ROMHEAD& header, std::span<std::uint8_t> name);
+    std::int32_t ExtractDeviceMac(std::uint16_t index, const tw::flash::ROMHEAD& header, BDAddr& addr);
+
+    // The dongle's half of removing a paired client: unpairs the address and, on success, gives the module
+    // 100 ms; the caller then brings its client list into line.
+    std::int32_t RemovePairedAddress(std::uint16_t index, const BDAddr& addr);
+    // The dongle's pairing list, in the module's order.
+    std::int32_t ReadPairedAddresses(std::uint16_t index, std::vector<BDAddr>& addrs);
+
+    // length bytes of flash from byte address on; the first failed sector read ends it with its code.
+    std::int32_t ReadData(std::uint16_t index, std::uint32_t address, std::uint32_t length, std::uint8_t* data);
+
+private:
+    std::int32_t extractField(std::uint16_t index, std::uint32_t address, std::uint32_t length,
+                              std::span<std::uint8_t> out);
+
+    CHIDTrans& m_device;
+    CTkAccMem& m_memory;
+    std::uint8_t m_szName[kNameSize] = {};
+    BDAddr m_addr{};
+};
