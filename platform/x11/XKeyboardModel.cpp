@@ -138,6 +138,7 @@ void XKeyboardModel::load() {
     m_level3Mask = XkbKeysymToModifiers(m_display, XK_ISO_Level3_Shift);
     m_altMask = XkbKeysymToModifiers(m_display, XK_Alt_L);
     m_superMask = XkbKeysymToModifiers(m_display, XK_Super_L);
+    m_scrollLockName = XInternAtom(m_display, "Scroll Lock", True);
 
     // The bracket marker needs a key that types nothing anywhere: the highest keycode without symbols.
     const xkb_keycode_t minKey = xkb_keymap_min_keycode(m_keymap);
@@ -331,8 +332,7 @@ unsigned XKeyboardModel::lockState() const {
         locks |= input::kNumLockOn;
     }
     Bool scroll = False;
-    if (XkbGetNamedIndicator(m_display, XInternAtom(m_display, "Scroll Lock", False), nullptr, &scroll, nullptr,
-                             nullptr) &&
+    if (m_scrollLockName != 0 && XkbGetNamedIndicator(m_display, m_scrollLockName, nullptr, &scroll, nullptr, nullptr) &&
         scroll) {
         locks |= input::kScrollLockOn;
     }

@@ -76,6 +76,7 @@ private:
     unsigned m_level3Mask = 0;
     unsigned m_altMask = 0;
     unsigned m_superMask = 0;
+    unsigned long m_scrollLockName = 0;  // the indicator's atom
     unsigned m_markerKeycode = 0;
     bool m_rightAltIsAltGr = false;
     // Virtual key of every keycode with Num Lock off and on.
