@@ -122,5 +122,51 @@ TEST_F(Sim10, EepromPageInTwoHalves) {
     EXPECT_EQ(back, page);
 }
 
+
+TEST_F(Sim10, FaultsShowInTheFetchedBlock) {
+    SimDongle& d = dongle();
+    HidDriver hid(bus);
+    auto fetchRaw = [&](std::vector<std::uint8_t>& block) {
+        std::vector<std::uint8_t> report(65, 0);
+        const int n = hid.device().getFeatureReport(report.data(), report.size());
+        block.assign(report.begin() + 1, report.end());
+        return n;
+    };
+    std::vector<std::uint8_t> block;
+    const struct {
+        FaultKind kind;
+        int result;
+        std::uint16_t marker;
+    } once[] = {{FaultKind::WrongEcho, 65, 0x2ABE}, {FaultKind::WrongReportId, -1, 0}, {FaultKind::WrongLength, 33, kMarker}};
+    for (const auto& c : once) {
+        d.faults().add(c.kind, {3, 0x0000});
+        hid.put({kMarker, 0, 3, 0x0000});
+        EXPECT_EQ(fetchRaw(block), c.result) << faultName(c.kind);
+        if (c.result > 0) {
+            EXPECT_EQ(wordAt(block, 0), c.marker) << faultName(c.kind);
+        }
+        EXPECT_EQ(fetchRaw(block), 65) << faultName(c.kind) << ": the next fetch is sound";
+        EXPECT_EQ(wordAt(block, 0), kMarker);
+    }
+
+    d.faults().add(FaultKind::Delay, {3, 0x0000}, 250);
+    hid.put({kMarker, 0, 3, 0x0000});
+    fetchRaw(block);
+    EXPECT_EQ(wordAt(block, 6), 1) << "busy until the delay has passed";
+    clock.advance(std::chrono::milliseconds(250));
+    fetchRaw(block);
+    EXPECT_EQ(wordAt(block, 6), 0);
+
+    d.faults().add(FaultKind::DeviceFailed, {1, 0x8200});
+    hid.put({kMarker, 0, 1, 0x8200});
+    EXPECT_FALSE(d.module().heldInReset()) << "a failed command is not carried out";
+    for (int i = 0; i < 3; ++i) {
+        fetchRaw(block);
+        EXPECT_EQ(wordAt(block, 4), 0);
+        EXPECT_EQ(wordAt(block, 6), 0xFFFF);
+    }
+    EXPECT_TRUE(hid.txRx({kMarker, 0, 3, 0x0000}).empty()) << "never ready within the host's patience";
+}
+
 }  // namespace
 }  // namespace tw::sim
