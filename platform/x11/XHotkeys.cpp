@@ -54,6 +54,11 @@ bool XHotkeys::registerHotkey(msg::QueueId queue, int id, unsigned modifiers, un
     if (hotkey.keycode == 0 || m_hotkeys.count({queue, id}) != 0) {
         return false;
     }
+    for (unsigned bit : {input::kModAlt, input::kModControl, input::kModShift, input::kModWin}) {
+        if ((modifiers & bit) && m_model.modifierMaskOf(bit) == 0) {
+            return false;  // the keymap has no such modifier: the hotkey could never be told apart
+        }
+    }
     for (const auto& [key, other] : m_hotkeys) {
         if (other.keycode == hotkey.keycode && other.xModifiers == hotkey.xModifiers) {
             return false;  // one combination, one owner

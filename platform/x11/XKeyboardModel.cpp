@@ -74,6 +74,16 @@ std::string composeLocale() {
 
 }  // namespace
 
+std::unique_ptr<XKeyboardModel> XKeyboardModel::create() {
+    auto connection = XConnection::open();
+    if (!connection) {
+        return nullptr;
+    }
+    auto model = std::make_unique<XKeyboardModel>(connection->display());
+    model->m_ownConnection = std::move(connection);
+    return model;
+}
+
 XKeyboardModel::XKeyboardModel(Display* display) : m_display(display) {
     int opcode = 0;
     int errorBase = 0;
@@ -82,11 +92,12 @@ XKeyboardModel::XKeyboardModel(Display* display) : m_display(display) {
     if (XkbQueryExtension(display, &opcode, &m_xkbEventBase, &errorBase, &major, &minor)) {
         const unsigned long mask = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
         XkbSelectEvents(display, XkbUseCoreKbd, mask, mask);
+        XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask, XkbGroupStateMask);
     }
     load();
 }
 
-XKeyboardModel::~XKeyboardModel() { unload(); }
+XKeyboardModel::~XKeyboardModel() { unload(); }  // the connection, when owned, closes after
 
 void XKeyboardModel::unload() {
     xkb_compose_state_unref(m_compose);
@@ -148,9 +159,15 @@ void XKeyboardModel::load() {
             m_markerKeycode = key;
         }
     }
+    buildVirtualKeys();
+}
+
+void XKeyboardModel::buildVirtualKeys() {
     const unsigned rightAlt = EvdevScanCodes::keycodeOf({0x38, true});
     m_rightAltIsAltGr = firstLevelSym(rightAlt, false) == XKB_KEY_ISO_Level3_Shift;
-    for (unsigned key = minKey; key <= maxKey; ++key) {
+    m_vk = {};
+    const unsigned maxKey = std::min<unsigned>(xkb_keymap_max_keycode(m_keymap), 255);
+    for (unsigned key = xkb_keymap_min_keycode(m_keymap); key <= maxKey; ++key) {
         m_vk[0][key] = static_cast<std::uint8_t>(positionalOrTypedVk(key, false));
         m_vk[1][key] = static_cast<std::uint8_t>(positionalOrTypedVk(key, true));
     }
@@ -161,10 +178,19 @@ bool XKeyboardModel::handleEvent(const XEvent& event) {
         XMappingEvent copy = event.xmapping;
         XRefreshKeyboardMapping(&copy);
     }
-    const bool xkbChange = m_xkbEventBase >= 0 && event.type == m_xkbEventBase &&
-                           (reinterpret_cast<const XkbAnyEvent&>(event).xkb_type == XkbNewKeyboardNotify ||
-                            reinterpret_cast<const XkbAnyEvent&>(event).xkb_type == XkbMapNotify);
-    if (!xkbChange) {
+    if (m_xkbEventBase < 0 || event.type != m_xkbEventBase) {
+        return false;
+    }
+    const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
+    if (xkb.any.xkb_type == XkbStateNotify) {  // the user switched to another layout of the keymap
+        if (static_cast<unsigned>(xkb.state.group) == m_group) {
+            return false;
+        }
+        m_group = xkb.state.group;
+        buildVirtualKeys();
+        return true;
+    }
+    if (xkb.any.xkb_type != XkbNewKeyboardNotify && xkb.any.xkb_type != XkbMapNotify) {
         return false;
     }
     unload();

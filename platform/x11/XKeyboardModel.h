@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/input/KeyboardModelBase.h"
+#include "platform/x11/XConnection.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 typedef struct _XDisplay Display;
 union _XEvent;
@@ -20,11 +22,15 @@ namespace tw::x11 {
 // from the key's position. Dead keys combine through the locale's compose table.
 //
 // Used on one thread: the one that owns the connection's events. The keymap is read again when
-// handleEvent sees it change (setxkbmap and the like), or when refresh() finds such an event pending.
+// handleEvent sees it change (setxkbmap and the like) or the user switch to another of its layouts,
+// or when refresh() finds such an event pending.
 class XKeyboardModel : public input::KeyboardModelBase {
 public:
     // The connection must outlive the model and should carry no other event reader when refresh() is used.
     explicit XKeyboardModel(Display* display);
+    // A model on a connection of its own (null without a display), for the program's own use; call
+    // refresh() before a translation that should follow a layout the user may have changed meanwhile.
+    static std::unique_ptr<XKeyboardModel> create();
     ~XKeyboardModel() override;
     XKeyboardModel(const XKeyboardModel&) = delete;
     XKeyboardModel& operator=(const XKeyboardModel&) = delete;
@@ -60,10 +66,12 @@ protected:
 private:
     void load();
     void unload();
+    void buildVirtualKeys();
     unsigned firstLevelSym(unsigned keycode, bool numLock) const;
     unsigned positionalOrTypedVk(unsigned keycode, bool numLock) const;
     unsigned keycodeOfVirtualKey(unsigned virtualKey) const;
 
+    std::unique_ptr<XConnection> m_ownConnection;  // declared first: closed after everything else
     Display* m_display;
     int m_xkbEventBase = -1;
     xkb_context* m_context = nullptr;

@@ -3,6 +3,8 @@
 #include "platform/input/VirtualKeys.h"
 #include "tests/x11/XTestDisplay.h"
 
+#include <X11/XKBlib.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +77,18 @@ TEST_F(XKeyboardModelTest, KeysGiveVirtualKeysAndScanCodesOfTheLayout) {
             EXPECT_EQ(model().keycodeOf(c.virtualKey, c.scan), c.keycode) << c.layout << " " << c.keycode;
         }
     }
+}
+
+TEST_F(XKeyboardModelTest, SwitchToAnotherLayoutOfTheKeymapIsFollowed) {
+    useLayout("us,de");
+    EXPECT_EQ(model().virtualKeyOfKeycode(kY, false), 'Y');
+    ASSERT_TRUE(XkbLockGroup(display(), XkbUseCoreKbd, 1));
+    model().refresh();
+    EXPECT_EQ(model().virtualKeyOfKeycode(kY, false), 'Z');
+    EXPECT_EQ(model().mapVirtualKey('Z', input::MapType::VkToVsc), 0x15u);  // Z sits where US has Y
+    XkbLockGroup(display(), XkbUseCoreKbd, 0);
+    model().refresh();
+    EXPECT_EQ(model().virtualKeyOfKeycode(kY, false), 'Y');
 }
 
 TEST_F(XKeyboardModelTest, DeadKeysAndAltGrFollowTheLayout) {
