@@ -2,8 +2,6 @@
 
 #include <hidapi/hidapi.h>
 
-#include <climits>
-
 namespace tw::hid {
 
 namespace {
@@ -33,12 +31,10 @@ std::string narrow(const wchar_t* text) {
     return out;
 }
 
-int clampLength(std::size_t length) { return length > INT_MAX ? INT_MAX : static_cast<int>(length); }
-
 }  // namespace
 
-// One open hidraw node. hidapi allows calls on one device from several threads as long as they are
-// different calls (one reader); the device library's per-device lock provides that.
+// One open hidraw node. hidapi keeps one error text per device, so calls on a device must not overlap;
+// the device library serialises them (the 2.x lock; a 1.x dongle is driven from one thread).
 class HidapiPort::Device final : public IHidDevice {
 public:
     explicit Device(hid_device* device) : m_device(device) {}
@@ -56,19 +52,15 @@ public:
         return hid_write(m_device, data, length);
     }
     int readInputReport(std::uint8_t* data, std::size_t length, int timeoutMs) override {
-        const int got = hid_read_timeout(m_device, data, length, timeoutMs);
-        return got > clampLength(length) ? -1 : got;
+        return hid_read_timeout(m_device, data, length, timeoutMs);
     }
 
 private:
     hid_device* const m_device;
 };
 
+// hidapi's state is process-wide, so one port going away must not end it for another: no hid_exit.
 HidapiPort::HidapiPort() : m_initialised(hid_init() == 0) {}
-
-HidapiPort::~HidapiPort() {
-    if (m_initialised) hid_exit();
-}
 
 std::vector<HidDeviceInfo> HidapiPort::enumerate(std::uint16_t vendorId, std::uint16_t productId) {
     std::vector<HidDeviceInfo> found;

@@ -10,7 +10,6 @@ namespace tw::hid {
 class HidapiPort final : public IHidPort {
 public:
     HidapiPort();
-    ~HidapiPort() override;
     HidapiPort(const HidapiPort&) = delete;
     HidapiPort& operator=(const HidapiPort&) = delete;
 
