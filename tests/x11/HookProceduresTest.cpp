@@ -297,6 +297,15 @@ TEST_F(LibraryTest, ExportsFollowTheLifecycle) {
     EXPECT_EQ(library->uninstallScreenSaver(), 1);
 }
 
+TEST_F(LibraryTest, UnloadingRemovesTheHooks) {
+    auto library = makeLibrary();
+    ASSERT_EQ(library->init(m_owner), 1);
+    ASSERT_EQ(library->installHook(m_window), 2);
+    library->setMode(kModeKeyboardCapture | kModeMouseCapture);
+    library.reset();
+    EXPECT_TRUE(m_record.stopped);
+}
+
 TEST_F(LibraryTest, ObserverThatCannotStartFailsTheInstall) {
     auto library = makeLibrary(false);
     ASSERT_EQ(library->init(m_owner), 1);

@@ -56,13 +56,14 @@ msg::Message nextMessage(msg::QueueId queue) {
     return message;
 }
 
-bool numLockOn(Display* display) {
+// The keyboard's lamps: bit 0 Caps Lock, bit 1 Num Lock.
+unsigned lockLamps(Display* display) {
     unsigned state = 0;
     XkbGetIndicatorState(display, XkbUseCoreKbd, &state);
-    return state & 0x2;  // the Num Lock lamp
+    return state & 0x3;
 }
 
-TEST_F(XPlatformTest, HotkeyFiresWithNumLockOnAndOff) {
+TEST_F(XPlatformTest, HotkeyFiresWhateverTheLockKeys) {
     auto hotkeys = XHotkeys::create();
     ASSERT_TRUE(hotkeys);
     auto& runtime = msg::MessageRuntime::instance();
@@ -71,17 +72,22 @@ TEST_F(XPlatformTest, HotkeyFiresWithNumLockOnAndOff) {
     EXPECT_FALSE(hotkeys->registerHotkey(queue, 3000, input::kModControl, vk::Up));  // identifier in use
     EXPECT_FALSE(hotkeys->registerHotkey(queue, 3001, input::kModShift, vk::Up));    // combination in use
 
-    const bool numLockAtStart = numLockOn(display());
-    for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(numLockOn(display()), round == 0 ? numLockAtStart : !numLockAtStart);
+    // Plain, then with Num Lock toggled, then with Caps Lock toggled as well.
+    const unsigned locksAtStart = lockLamps(display());
+    for (unsigned lockKey : {vk::NumLock, vk::Capital, 0u}) {
         press({vk::LShift, vk::Up});
         const msg::Message message = nextMessage(queue);
-        EXPECT_EQ(message.message, input::WM_HOTKEY) << "Num Lock " << numLockOn(display());
+        EXPECT_EQ(message.message, input::WM_HOTKEY) << "lamps " << lockLamps(display());
         EXPECT_EQ(message.wParam, 3000u);
         EXPECT_EQ(message.lParam, static_cast<std::intptr_t>((vk::Up << 16) | input::kModShift));
-        tap(vk::NumLock);
+        if (lockKey != 0) {
+            tap(lockKey);
+        }
     }
-    EXPECT_EQ(numLockOn(display()), numLockAtStart);
+    EXPECT_EQ(lockLamps(display()), locksAtStart ^ 0x3u);
+    tap(vk::NumLock);
+    tap(vk::Capital);
+    EXPECT_EQ(lockLamps(display()), locksAtStart);
     EXPECT_TRUE(hotkeys->unregisterHotkey(queue, 3000));
     EXPECT_FALSE(hotkeys->unregisterHotkey(queue, 3000));
     runtime.destroyQueue(queue);
