@@ -28,13 +28,6 @@ protected:
         dongle.clearReceivedReports();
     }
 
-    // The words the client received, with their virtual times.
-    std::vector<std::uint16_t> clientWords() const {
-        std::vector<std::uint16_t> words;
-        for (const auto& entry : client->log()) words.push_back(entry.word);
-        return words;
-    }
-
     SimRig rig;
     tw::sim::SimDongle& dongle;
     tw::sim::SimClient* client = nullptr;

@@ -34,7 +34,7 @@ TEST(InterfaceV2xRecognition, EachClassAcceptsOnlyItsSignature) {
     };
     for (const Case c : {Case{InterfaceVersion::V20, true}, Case{InterfaceVersion::V21, false}}) {
         SimRig rig;
-        tw::sim::SimDongle& dongle = rig.add(c.dongle);
+        rig.add(c.dongle);
         const auto infos = rig.port->enumerate(kVendorId, kProductV2x);
         std::unique_ptr<tw::hid::IHidDevice> handle;
         for (const auto& info : infos) {
@@ -54,7 +54,6 @@ TEST(InterfaceV2xRecognition, EachClassAcceptsOnlyItsSignature) {
         char info[kInfoTextSize];
         ASSERT_TRUE(v21.GetDeviceInfo(info));
         EXPECT_STREQ(info, "- Tarnwick Interface Ver 2.1 -");
-        (void)dongle;
     }
 }
 

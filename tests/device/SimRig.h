@@ -33,7 +33,8 @@ struct SimRig {
         return bus.addDongle(options);
     }
 
-    // The dongle's command interface bound to a fresh interface object of class T, or null.
+    // The dongle's command interface bound to a fresh interface object of class T, or null; the reports of
+    // the recognition are cleared from the dongle's record.
     template <typename T>
     std::unique_ptr<T> bind(tw::sim::SimDongle& dongle) {
         for (const auto& info : port->enumerate(0, 0)) {
