@@ -22,15 +22,6 @@ void mark(input::KeyboardState& state, const unsigned (&keys)[3], bool down) {
     }
 }
 
-unsigned neutralOf(unsigned virtualKey) {
-    switch (virtualKey) {
-    case vk::LShift: case vk::RShift: return vk::Shift;
-    case vk::LControl: case vk::RControl: return vk::Control;
-    case vk::LMenu: case vk::RMenu: return vk::Menu;
-    default: return 0;
-    }
-}
-
 unsigned scanCodeOf(std::uint32_t lParam) { return ((lParam >> 16) & 0xFF) | ((lParam & kKeyExtended) ? 0x100 : 0); }
 
 bool isKeypadDigit(std::uint32_t lParam) {
@@ -52,19 +43,19 @@ void KeyboardProcedure::reset() {
 bool KeyboardProcedure::onKey(input::IKeyboardModel& model, unsigned virtualKey, input::ScanCode scan, bool release) {
     // Alt is down for the event when it is held after it: an Alt press sets it, an Alt release clears it
     // unless the other Alt is still held.
-    const bool altKey = neutralOf(virtualKey) == vk::Menu;
+    const bool altKey = vk::neutralOf(virtualKey) == vk::Menu;
     const bool altHeld = altKey ? (!release || (m_held[virtualKey ^ 1u] & kKeyDown)) : anyHeld(m_held, kAltKeys);
     const std::uint32_t lParam = 1u | (std::uint32_t{scan.code} << 16) | (scan.extended ? kKeyExtended : 0) |
                                  (altHeld ? kKeyAltDown : 0) | (release ? kKeyReleased : 0);
     const bool swallow = run(model, virtualKey, lParam);
     // The key state the procedure reads is that of before the event, as for the asynchronous state.
-    for (unsigned k : {virtualKey & 0xFF, neutralOf(virtualKey)}) {
+    for (unsigned k : {virtualKey & 0xFF, vk::neutralOf(virtualKey)}) {
         m_held[k] = static_cast<std::uint8_t>(release ? (m_held[k] & ~kKeyDown) : (m_held[k] | kKeyDown));
     }
-    if (release && neutralOf(virtualKey) != 0) {  // the neutral key stays down while its twin is
+    if (release && vk::neutralOf(virtualKey) != 0) {  // the neutral key stays down while its twin is
         const unsigned twin = virtualKey ^ 1u;
         if (m_held[twin] & kKeyDown) {
-            m_held[neutralOf(virtualKey)] |= kKeyDown;
+            m_held[vk::neutralOf(virtualKey)] |= kKeyDown;
         }
     }
     m_held[0] = 0;

@@ -16,16 +16,12 @@ bool held(const KeyboardState& state, std::initializer_list<unsigned> keys) {
     return false;
 }
 
-bool isKeypadKey(unsigned virtualKey) { return virtualKey >= vk::Numpad0 && virtualKey <= vk::Divide; }
-
-unsigned neutralOf(unsigned virtualKey) {
-    switch (virtualKey) {
-    case vk::LShift: case vk::RShift: return vk::Shift;
-    case vk::LControl: case vk::RControl: return vk::Control;
-    case vk::LMenu: case vk::RMenu: return vk::Menu;
-    default: return virtualKey;
-    }
+unsigned neutralOrSelf(unsigned virtualKey) {
+    const unsigned neutral = vk::neutralOf(virtualKey);
+    return neutral != 0 ? neutral : virtualKey;
 }
+
+bool isKeypadKey(unsigned virtualKey) { return virtualKey >= vk::Numpad0 && virtualKey <= vk::Divide; }
 
 // Characters of the 0x80..0x9F range of code page 1252.
 constexpr char16_t k1252High[32] = {
@@ -174,7 +170,7 @@ unsigned KeyboardModelBase::mapVirtualKey(unsigned code, MapType type) const {
         return scan.code == 0 ? 0 : (scan.extended ? 0xE000u : 0u) | scan.code;
     }
     case MapType::VscToVk:
-        return neutralOf(virtualKeyOf({static_cast<std::uint8_t>(code & 0xFF), false}, plain));
+        return neutralOrSelf(virtualKeyOf({static_cast<std::uint8_t>(code & 0xFF), false}, plain));
     case MapType::VscToVkEx: {
         const bool extended = (code & 0xFF00) == 0xE000;
         if ((code & 0xFF00) != 0 && !extended) {

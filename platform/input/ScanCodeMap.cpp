@@ -86,12 +86,7 @@ unsigned ScanCodeMap::virtualKeyOf(ScanCode scan, bool numLock) {
 }
 
 ScanCode ScanCodeMap::scanCodeOf(unsigned virtualKey) {
-    switch (virtualKey) {  // neutral modifiers name their left key
-    case vk::Shift: virtualKey = vk::LShift; break;
-    case vk::Control: virtualKey = vk::LControl; break;
-    case vk::Menu: virtualKey = vk::LMenu; break;
-    default: break;
-    }
+    virtualKey = vk::leftKeyOf(virtualKey);  // neutral modifiers name their left key
     for (const Row& row : kRows) {
         if (row.virtualKey == virtualKey || row.numLockVirtualKey == virtualKey) {
             return {row.code, row.extended};

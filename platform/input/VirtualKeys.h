@@ -86,4 +86,24 @@ constexpr unsigned Oem7 = 0xDE;  // '"
 constexpr unsigned Oem8 = 0xDF;
 constexpr unsigned Oem102 = 0xE2;  // the extra key beside left Shift on ISO keyboards
 
+// Shift, Ctrl or Alt for either of its two keys; 0 for any other key.
+constexpr unsigned neutralOf(unsigned virtualKey) {
+    switch (virtualKey) {
+    case LShift: case RShift: return Shift;
+    case LControl: case RControl: return Control;
+    case LMenu: case RMenu: return Menu;
+    default: return 0;
+    }
+}
+
+// The left key of Shift, Ctrl or Alt; any other key unchanged.
+constexpr unsigned leftKeyOf(unsigned virtualKey) {
+    switch (virtualKey) {
+    case Shift: return LShift;
+    case Control: return LControl;
+    case Menu: return LMenu;
+    default: return virtualKey;
+    }
+}
+
 }  // namespace tw::input::vk

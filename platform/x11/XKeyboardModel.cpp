@@ -53,15 +53,6 @@ unsigned oemKeyOf(char32_t ch) {
     }
 }
 
-unsigned neutralOf(unsigned virtualKey) {
-    switch (virtualKey) {
-    case vk::LShift: case vk::RShift: return vk::Shift;
-    case vk::LControl: case vk::RControl: return vk::Control;
-    case vk::LMenu: case vk::RMenu: return vk::Menu;
-    default: return 0;
-    }
-}
-
 std::string composeLocale() {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(name);
@@ -250,12 +241,7 @@ unsigned XKeyboardModel::keycodeOf(unsigned virtualKey, ScanCode scan) const {
 }
 
 unsigned XKeyboardModel::keycodeOfVirtualKey(unsigned virtualKey) const {
-    switch (virtualKey) {
-    case vk::Shift: virtualKey = vk::LShift; break;
-    case vk::Control: virtualKey = vk::LControl; break;
-    case vk::Menu: virtualKey = vk::LMenu; break;
-    default: break;
-    }
+    virtualKey = vk::leftKeyOf(virtualKey);
     // The key at the usual position first, so that Home names the Home key rather than keypad 7.
     const unsigned usual = EvdevScanCodes::keycodeOf(input::ScanCodeMap::scanCodeOf(virtualKey));
     if (usual != 0 && (m_vk[0][usual] == virtualKey || m_vk[1][usual] == virtualKey)) {
@@ -375,7 +361,7 @@ input::KeyboardState XKeyboardModel::keyboardState() const {
         if (keys[key / 8] & (1 << (key % 8))) {
             const unsigned v = virtualKeyOfKeycode(key, numLock);
             result[v] |= input::kKeyDown;
-            result[neutralOf(v)] |= input::kKeyDown;
+            result[vk::neutralOf(v)] |= input::kKeyDown;
         }
     }
     result[0] = 0;
