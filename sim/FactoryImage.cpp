@@ -39,6 +39,62 @@ std::vector<std::uint8_t> moduleImage(const FlashLayoutOptions& layout, int func
     return image;
 }
 
+// An empty FAT16 volume as the updater lays it out: boot sector, two FATs from sector 8, a root directory
+// of 512 entries holding the volume label, then the data area. Only the stored sectors are in the flash.
+void writeVolume(SimFlash& flash, std::uint32_t address, std::uint32_t storedBytes, std::uint32_t diskBytes) {
+    const std::uint32_t total = diskBytes / 512;
+    const std::uint32_t stored = storedBytes / 512;
+    const struct {
+        std::uint32_t upTo, perCluster, fatSize;
+    } geometry[] = {{16384, 1, 32},     {32768, 4, 32},     {65536, 8, 32},  {0x20000, 8, 64},
+                    {0x40000, 8, 128}, {0x80000, 16, 128}, {~0u, 64, 128}};
+    auto g = *std::find_if(std::begin(geometry), std::end(geometry), [&](const auto& row) { return total <= row.upTo; });
+    const std::uint32_t root = 8 + 2 * g.fatSize;
+    const std::uint32_t data = root + 32;
+    if (stored < data) return;
+    std::vector<std::uint8_t> head(std::size_t{data} * 512, 0);
+    std::uint8_t* boot = head.data();
+    const std::uint8_t jump[] = {235, 60, 144};
+    std::memcpy(boot, jump, 3);
+    putText(boot + 3, "BSD  4.4");
+    auto put16 = [](std::uint8_t* at, std::uint32_t v) {
+        at[0] = v & 0xFF;
+        at[1] = (v >> 8) & 0xFF;
+    };
+    put16(boot + 11, 512);
+    boot[13] = static_cast<std::uint8_t>(g.perCluster);
+    put16(boot + 14, 8);
+    boot[16] = 2;
+    put16(boot + 17, 512);
+    put16(boot + 19, total <= 0xFFFF ? total : 0);
+    boot[21] = 0xF8;
+    put16(boot + 22, g.fatSize);
+    put16(boot + 24, 32);
+    put16(boot + 26, 16);
+    put16(boot + 28, 63);
+    put16(boot + 32, total & 0xFFFF);
+    put16(boot + 34, total >> 16);
+    boot[36] = 0x80;
+    boot[38] = 0x29;
+    const std::uint8_t serial[] = {0xF0, 0x11, 0x8B, 0xFA};
+    std::memcpy(boot + 39, serial, 4);
+    putText(boot + 43, "UNTITLED   ");
+    putText(boot + 54, "FAT16   ");
+    boot[510] = 0x55;
+    boot[511] = 0xAA;
+    const std::uint32_t usable = (stored - data) / g.perCluster;
+    for (std::uint32_t fat = 0; fat < 2; ++fat) {
+        std::uint8_t* table = head.data() + (8 + fat * g.fatSize) * 512;
+        const std::uint8_t first[] = {0xF8, 0xFF, 0xFF, 0xFF};
+        std::memcpy(table, first, 4);
+        // Clusters beyond the stored part are marked so that the PC never allocates them.
+        for (std::uint32_t entry = std::max(usable, 2u); entry < g.fatSize * 256; ++entry) put16(table + 2 * entry, 1);
+    }
+    putText(head.data() + root * 512, "TARNWICK   ");
+    head[root * 512 + 11] = 0x08;
+    flash.write(address, head);
+}
+
 void writeEeprom(SimEeprom& eeprom, const DongleOptions& options, const std::vector<std::uint8_t>& image) {
     const FlashLayoutOptions& layout = options.flash;
     std::vector<std::uint8_t> bytes(eeprom.size(), 0xFF);
@@ -94,6 +150,7 @@ void writeFactoryImage(SimFlash& flash, SimEeprom& eeprom, const DongleOptions& 
     for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<std::uint8_t>(i * 7 + (i >> 9));
     putText(firmware.data(), "TARNWICK DSP FIRMWARE");
     flash.write(firmwareAt, firmware);
+    writeVolume(flash, diskAt, regions[2][1], layout.diskSize);
 
     const bool fourFunctions = layout.userSaverVersion == "001.1000";
     const int functions = fourFunctions ? 4 : 3;
