@@ -1,6 +1,10 @@
 #include "lib/TWDevV10.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "lib/TWDevBlock.h"
 
@@ -209,4 +213,141 @@ bool CTWDevV10::UMSSelectMode() {
 bool CTWDevV10::UMSSetMedia(std::uint8_t flag) {
     if (!m_hHandle) return fail(kErrNoHandle);
     return TxCommand(m_hHandle.get(), Request(kDisk, static_cast<std::uint16_t>(0x8010 | (flag & 1))).bytes);
+}
+
+bool CTWDevV10::UMSWriteSector(std::uint32_t diskSector, ConstSector data) {
+    if (!m_hDisk) return fail(kErrNoHandle);
+    const long written = m_hDisk->writeAt(std::uint64_t{diskSector} * kSectorSize, data.data(), kSectorSize);
+    if (written == -EACCES || written == -EPERM || written == -EROFS) return fail(kErrDiskAccess);
+    return written == static_cast<long>(kSectorSize) ? true : fail(kErrDisk);
+}
+
+bool CTWDevV10::UMSReadSector(std::uint32_t diskSector, Sector data) {
+    if (!m_hDisk) return fail(kErrNoHandle);
+    const long read = m_hDisk->readAt(std::uint64_t{diskSector} * kSectorSize, data.data(), kSectorSize);
+    return read == static_cast<long>(kSectorSize) ? true : fail(kErrDisk);
+}
+
+namespace {
+
+struct Candidate {
+    std::string path;
+    bool gone = false;
+};
+
+bool listed(const std::vector<std::string>& disks, const std::string& path) {
+    for (const std::string& disk : disks) {
+        if (disk == path) return true;
+    }
+    return false;
+}
+
+// The length of a removable disk as it is now; 0 when it is absent, cannot be opened or has no medium.
+std::uint64_t lengthNow(tw::disk::IDiskPort& port, const std::vector<std::string>& disks, const std::string& path,
+                        std::unique_ptr<tw::disk::IDisk>* keep = nullptr) {
+    if (!listed(disks, path)) return 0;
+    std::unique_ptr<tw::disk::IDisk> disk = port.open(path);
+    if (!disk) return 0;
+    const std::uint64_t length = disk->length();
+    if (keep) *keep = std::move(disk);
+    return length;
+}
+
+void waitTicks(tw::sys::IClock& clock, int ticks) {
+    for (int i = 0; i < ticks; ++i) clock.waitNextTick();
+}
+
+}  // namespace
+
+// The dongle's disk is the one that vanishes when its media is switched off and comes back as the
+// command window once the dongle has switched modes.
+bool CTWDevV10::SFOpen() {
+    if (!m_hHandle) return fail(kErrNoHandle);
+    tw::disk::IDiskPort& port = tw::disk::processDiskPort();
+    std::vector<Candidate> candidates;
+    std::vector<std::string> disks = port.removableDisks();
+    for (const std::string& path : disks) {
+        if (lengthNow(port, disks, path) != 0) candidates.push_back({path});
+    }
+    if (candidates.empty()) return fail(kErrNoDisk);
+
+    UMSSetMedia(0);
+    bool someGone = false;
+    for (int pass = 0; pass < kVanishPasses && !someGone; ++pass) {
+        waitTicks(m_clock, 100);
+        disks = port.removableDisks();
+        for (Candidate& candidate : candidates) {
+            if (!candidate.gone && lengthNow(port, disks, candidate.path) == 0) candidate.gone = someGone = true;
+        }
+    }
+    if (!someGone) {
+        UMSSetMedia(1);  // the disk comes back as it was
+        return fail(kErrNoDisk);
+    }
+
+    UMSSelectMode();
+    UMSSetMedia(1);
+    for (int pass = 0; pass < kReturnPasses; ++pass) {
+        waitTicks(m_clock, 10);
+        disks = port.removableDisks();
+        for (const Candidate& candidate : candidates) {
+            std::unique_ptr<tw::disk::IDisk> disk;
+            if (candidate.gone && lengthNow(port, disks, candidate.path, &disk) == kCommandWindowLength) {
+                m_hDisk = std::move(disk);
+                return true;
+            }
+        }
+    }
+    return fail(kErrNoDisk);
+}
+
+void CTWDevV10::SFClose() { m_hDisk.reset(); }
+
+namespace {
+
+// Command-window sectors of interface 1.0: the sector number carries the command.
+constexpr std::uint32_t kWindowFlash = 0x20000;
+constexpr std::uint32_t kWindowErase = 0x30000;
+constexpr std::uint32_t kWindowChip = 0x40000;
+constexpr std::uint32_t kWindowStatus = 0x40001;
+constexpr std::uint32_t kWindowId = 0x40002;
+constexpr std::uint32_t kWindowClock = 0x50000;
+
+}  // namespace
+
+bool CTWDevV10::SFGetID(std::uint8_t* buffer, std::uint16_t length) {
+    std::uint8_t sector[kSectorSize];
+    if (!UMSReadSector(kWindowId, sector)) return false;
+    std::memcpy(buffer, sector, std::min<std::size_t>(length, kSectorSize));
+    return true;
+}
+
+bool CTWDevV10::SFGetStatus(std::uint8_t& status) {
+    std::uint8_t sector[kSectorSize];
+    if (!UMSReadSector(kWindowStatus, sector)) return false;
+    status = sector[0];
+    return true;
+}
+
+bool CTWDevV10::SFSetClkDiv(std::uint16_t divider) {
+    const std::uint8_t ignored[kSectorSize] = {};
+    return UMSWriteSector(kWindowClock | (divider & 0xFF), ignored);
+}
+
+bool CTWDevV10::SFEraseChip() {
+    const std::uint8_t ignored[kSectorSize] = {};
+    return UMSWriteSector(kWindowChip, ignored);
+}
+
+bool CTWDevV10::SFEraseSect(std::uint32_t sector) {
+    const std::uint8_t ignored[kSectorSize] = {};
+    return UMSWriteSector(kWindowErase | (sector & 0xFFFF), ignored);
+}
+
+bool CTWDevV10::SFProgSect(std::uint32_t sector, ConstSector data) {
+    return UMSWriteSector(kWindowFlash | (sector & 0xFFFF), data);
+}
+
+bool CTWDevV10::SFReadSect(std::uint32_t sector, Sector data) {
+    return UMSReadSector(kWindowFlash | (sector & 0xFFFF), data);
 }

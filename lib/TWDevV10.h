@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/TWDevVIf.h"
+#include "platform/disk/IDiskPort.h"
 
 // Interface 1.0: one 64-byte feature block behind report ID 0 in each direction, marked 0x2ABF, with a
 // ready/busy handshake polled through the block itself on the millisecond tick.
@@ -43,9 +44,30 @@ public:
     // The disk's command-window switches of the update path.
     virtual bool UMSSelectMode();
     virtual bool UMSSetMedia(std::uint8_t flag);
+    // 512 bytes at byte offset diskSector * 512 of the disk SFOpen found.
+    virtual bool UMSWriteSector(std::uint32_t diskSector, ConstSector data);
+    virtual bool UMSReadSector(std::uint32_t diskSector, Sector data);
+
+    // Raw serial-flash access through the USB disk: SFOpen waits for the disk to vanish after "media
+    // off" and come back as the command window, whose sector numbers carry the commands.
+    static constexpr std::uint64_t kCommandWindowLength = 0x1FFFFFFFE00;
+    static constexpr int kVanishPasses = 20;     // of 100 ticks each
+    static constexpr int kReturnPasses = 500;    // of 10 ticks each
+    bool SFOpen() override;
+    void SFClose() override;
+    bool SFGetID(std::uint8_t* buffer, std::uint16_t length) override;
+    bool SFGetStatus(std::uint8_t& status) override;
+    bool SFSetClkDiv(std::uint16_t divider) override;
+    bool SFEraseChip() override;
+    bool SFEraseSect(std::uint32_t sector) override;
+    bool SFProgSect(std::uint32_t sector, ConstSector data) override;
+    bool SFReadSect(std::uint32_t sector, Sector data) override;
 
 protected:
     CTWDevV10(tw::sys::IClock& clock, std::uint16_t version, const char* info);
+
+    // The dongle's disk between SFOpen and SFClose; null otherwise.
+    std::unique_ptr<tw::disk::IDisk> m_hDisk;
 
 private:
     const std::uint16_t m_version;
