@@ -136,6 +136,16 @@ void SimClient::toggleLockLamps(std::uint8_t lamps) {
     m_lamps ^= lamps & 7;
 }
 
+bool SimClient::reportsLamps() const {
+    std::lock_guard guard(m_lock);
+    return m_reportsLamps;
+}
+
+void SimClient::setReportsLamps(bool reports) {
+    std::lock_guard guard(m_lock);
+    m_reportsLamps = reports;
+}
+
 std::vector<ClientLogEntry> SimClient::log() const {
     std::lock_guard guard(m_lock);
     return {m_log.begin(), m_log.end()};

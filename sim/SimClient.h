@@ -49,6 +49,9 @@ public:
     std::uint8_t lockLamps() const;
     void setLockLamps(std::uint8_t lamps);
     void toggleLockLamps(std::uint8_t lamps);
+    // A client that never tells its lamps leaves the client LED word without its valid bit.
+    bool reportsLamps() const;
+    void setReportsLamps(bool reports);
 
     // The most recent words (up to kLogLimit; a long-running daemon must not grow without end).
     static constexpr std::size_t kLogLimit = 100000;
@@ -73,6 +76,7 @@ private:
     int m_y = 0;
     int m_wheel = 0;
     std::uint8_t m_lamps = 0;
+    bool m_reportsLamps = true;
     std::deque<ClientLogEntry> m_log;
 };
 

@@ -32,6 +32,7 @@ std::uint16_t SimModule::statusWord() const {
     if (m_reset || m_clock.now() < m_runningAt) return 0;
     if (m_startFailure == StartFailure::Bit11) return 0x4800;
     if (m_startFailure == StartFailure::Bit10) return 0x0400;
+    if (m_startFailure == StartFailure::Silent) return 0;
     std::uint16_t word = 0x8000 | static_cast<std::uint16_t>(m_link);
     if (m_link == Link::Connected && m_clock.now() < m_settledAt) word |= 0x0080;
     return word;
@@ -40,7 +41,7 @@ std::uint16_t SimModule::statusWord() const {
 std::uint16_t SimModule::clientLedWord() const {
     std::lock_guard guard(m_lock);
     if (!running() || !m_connected) return 0;
-    return 0x0080 | m_connected->lockLamps();
+    return m_connected->reportsLamps() ? 0x0080 | m_connected->lockLamps() : 0;
 }
 
 std::array<std::uint8_t, 16> SimModule::statusRecord() const {

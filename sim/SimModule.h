@@ -19,12 +19,13 @@ namespace tw::sim {
 // (up to eight, in slot order), the one connected client, pairing with a PIN, and the LED words.
 //
 // Status word: 0 while held in reset or starting; bits 15-14 = 10 once running (a start failure can be
-// scripted: 0x4800 for bit 11, 0x0400 for bit 10); bits 1-0 the connection state (1 connectable,
+// scripted); bits 1-0 the connection state (1 connectable,
 // 2 disconnected, 3 connected); bit 7 while a fresh connection settles.
 // Thread contract: every call takes the owning dongle's lock; time is read from the clock port only.
 class SimModule {
 public:
-    enum class StartFailure { None, Bit11, Bit10 };
+    // A start that fails: status 0x4800 (bit 11), 0x0400 (bit 10), or a module that never reports (0).
+    enum class StartFailure { None, Bit11, Bit10, Silent };
     enum class Link : std::uint8_t { Connectable = 1, Disconnected = 2, Connected = 3 };
     struct LedConfig {
         std::uint8_t a = 0;

@@ -176,7 +176,9 @@ TEST_F(Sim20, StatusRecordFollowsTheModulesResetAndStart) {
     const struct {
         SimModule::StartFailure failure;
         std::uint16_t word;
-    } failures[] = {{SimModule::StartFailure::Bit11, 0x4800}, {SimModule::StartFailure::Bit10, 0x0400}};
+    } failures[] = {{SimModule::StartFailure::Bit11, 0x4800},
+                    {SimModule::StartFailure::Bit10, 0x0400},
+                    {SimModule::StartFailure::Silent, 0}};
     for (const auto& f : failures) {
         d.module().scriptStartFailure(f.failure);
         EXPECT_EQ(status(), f.word);

@@ -178,6 +178,8 @@ TEST_F(SimModuleHid, ClientLedWordFollowsTheLockLamps) {
     hid.send({0xEB01, 0xFFFF});
     const auto record = hid.read();
     EXPECT_EQ(record.word(5), 0x81);  // bytes 2-3 of the status record
+    phone.setReportsLamps(false);
+    EXPECT_EQ(d.module().clientLedWord(), 0) << "lamps never reported: not valid";
 }
 
 TEST_F(SimModuleHid, KeepsLedWordsAndTheAddressRegister) {
