@@ -210,6 +210,15 @@ TEST_F(InterfaceV2x, NullAddressesSkipTheAddressStep) {
     }
 }
 
+TEST_F(InterfaceV2x, DspResetIsSendOnly) {
+    const auto start = rig.clock.now();
+    EXPECT_TRUE(device->DSPReset());
+    EXPECT_EQ(rig.elapsedSince(start), std::chrono::milliseconds(0)) << "no reply is waited for";
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(reportWord(sent()[0], 0), 0xEB00);
+    EXPECT_EQ(reportWord(sent()[0], 1), 0x0000);
+}
+
 TEST_F(InterfaceV2x, StatusRecordAndSerialFlashAccess) {
     BTState state;
     ASSERT_TRUE(device->BCMGetStatus(state));
