@@ -77,6 +77,13 @@ bool SimDongle::flashAccessOpen() const {
     return m_firmware->flashAccessOpen();
 }
 
+SimDongle::DiskMedia SimDongle::diskMedia() const {
+    std::lock_guard guard(m_lock);
+    const auto* firmware = dynamic_cast<const SimFirmware10*>(m_firmware.get());
+    if (!m_plugged || !firmware || !firmware->mediaPresent()) return DiskMedia::None;
+    return firmware->commandWindow() ? DiskMedia::CommandWindow : DiskMedia::Volume;
+}
+
 std::vector<std::vector<std::uint8_t>> SimDongle::receivedReports() const {
     std::lock_guard guard(m_lock);
     return {m_received.begin(), m_received.end()};

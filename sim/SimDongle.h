@@ -60,6 +60,10 @@ public:
 
     // True between a 2.x serial-flash access command (or a 1.x media switch) and the next restart.
     bool flashAccessOpen() const;
+    // How a 1.x dongle presents its USB disk now, as its disk commands set it; None on a 2.x dongle or
+    // while unplugged.
+    enum class DiskMedia { None, Volume, CommandWindow };
+    DiskMedia diskMedia() const;
     // The last 256 reports the command interface received (report-ID byte first), oldest first.
     std::vector<std::vector<std::uint8_t>> receivedReports() const;
     void clearReceivedReports();
