@@ -56,7 +56,7 @@ void BM_KeyProcedureWithFixedModel(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyProcedureWithFixedModel);
 
-// With the X server's keymap: the lock state the procedure reads is one round trip to the server.
+// With the X server's keymap, as the hook's observer keeps it (lock state from the server's notices).
 void BM_KeyProcedureWithServerModel(benchmark::State& state) {
     auto connection = x11::XConnection::open();
     if (!connection) {
@@ -64,6 +64,7 @@ void BM_KeyProcedureWithServerModel(benchmark::State& state) {
         return;
     }
     x11::XKeyboardModel model(connection->display());
+    model.trackLockState();
     runProcedure(state, model);
 }
 BENCHMARK(BM_KeyProcedureWithServerModel);

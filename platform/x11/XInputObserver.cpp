@@ -64,7 +64,9 @@ XInputObserver::XInputObserver(std::unique_ptr<XConnection> connection, int xiOp
       m_xiOpcode(xiOpcode),
       m_keyboardId(keyboardId),
       m_pointerId(pointerId),
-      m_model(m_connection->display()) {}
+      m_model(m_connection->display()) {
+    m_model.trackLockState();  // this thread reads the connection's events: no request per key
+}
 
 XInputObserver::~XInputObserver() { stop(); }
 
@@ -174,10 +176,7 @@ void XInputObserver::handle(XEvent& event) {
         }
     } else if (type == XI_RawKeyPress || type == XI_RawKeyRelease) {
         const unsigned keycode = static_cast<unsigned>(raw->detail);
-        bool numLock = false;
-        if (m_model.virtualKeyOfKeycode(keycode, false) != m_model.virtualKeyOfKeycode(keycode, true)) {
-            numLock = m_model.lockState() & input::kNumLockOn;  // only the keypad needs the round trip
-        }
+        const bool numLock = m_model.lockState() & input::kNumLockOn;
         m_sink->onKey(m_model.virtualKeyOfKeycode(keycode, numLock), m_model.scanCodeOfKeycode(keycode),
                       type == XI_RawKeyRelease);
     } else if (type == XI_RawButtonPress || type == XI_RawButtonRelease) {

@@ -140,7 +140,13 @@ void XKeyboardModel::load() {
     m_level3Mask = XkbKeysymToModifiers(m_display, XK_ISO_Level3_Shift);
     m_altMask = XkbKeysymToModifiers(m_display, XK_Alt_L);
     m_superMask = XkbKeysymToModifiers(m_display, XK_Super_L);
-    m_scrollLockName = XInternAtom(m_display, "Scroll Lock", True);
+    const Atom scrollLock = XInternAtom(m_display, "Scroll Lock", True);
+    int index = -1;
+    m_scrollLockIndex = scrollLock != None && XkbGetNamedIndicator(m_display, scrollLock, &index, nullptr, nullptr,
+                                                                   nullptr) ? index : -1;
+    if (m_tracking) {
+        readLockState();
+    }
 
     // The bracket marker needs a key that types nothing anywhere: the highest keycode without symbols.
     const xkb_keycode_t minKey = xkb_keymap_min_keycode(m_keymap);
@@ -173,10 +179,16 @@ bool XKeyboardModel::handleEvent(const XEvent& event) {
         return false;
     }
     const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
-    if (xkb.any.xkb_type == XkbStateNotify) {  // the user switched to another layout of the keymap
+    if (xkb.any.xkb_type == XkbIndicatorStateNotify) {
+        m_indicators = xkb.indicators.state;
+        return false;
+    }
+    if (xkb.any.xkb_type == XkbStateNotify) {
+        m_lockedMods = xkb.state.locked_mods;
         if (static_cast<unsigned>(xkb.state.group) == m_group) {
             return false;
         }
+        // The user switched to another layout of the keymap.
         m_group = xkb.state.group;
         buildVirtualKeys();
         return true;
@@ -331,21 +343,40 @@ bool XKeyboardModel::isKeyDown(unsigned virtualKey) const {
     return keyboardState()[virtualKey & 0xFF] & input::kKeyDown;
 }
 
-unsigned XKeyboardModel::lockState() const {
+void XKeyboardModel::trackLockState() {
+    const unsigned long state = XkbGroupStateMask | XkbModifierLockMask;
+    XkbSelectEventDetails(m_display, XkbUseCoreKbd, XkbStateNotify, state, state);
+    XkbSelectEventDetails(m_display, XkbUseCoreKbd, XkbIndicatorStateNotify, XkbAllIndicatorsMask,
+                          XkbAllIndicatorsMask);
+    m_tracking = true;
+    readLockState();
+}
+
+void XKeyboardModel::readLockState() {
     XkbStateRec state{};
-    if (XkbGetState(m_display, XkbUseCoreKbd, &state) != Success) {
-        return 0;
+    m_lockedMods = XkbGetState(m_display, XkbUseCoreKbd, &state) == Success ? state.locked_mods : 0;
+    unsigned indicators = 0;
+    m_indicators = XkbGetIndicatorState(m_display, XkbUseCoreKbd, &indicators) == Success ? indicators : 0;
+}
+
+unsigned XKeyboardModel::lockState() const {
+    unsigned lockedMods = m_lockedMods;
+    unsigned indicators = m_indicators;
+    if (!m_tracking) {
+        XkbStateRec state{};
+        lockedMods = XkbGetState(m_display, XkbUseCoreKbd, &state) == Success ? state.locked_mods : 0;
+        if (m_scrollLockIndex < 0 || XkbGetIndicatorState(m_display, XkbUseCoreKbd, &indicators) != Success) {
+            indicators = 0;
+        }
     }
     unsigned locks = 0;
-    if (state.locked_mods & LockMask) {
+    if (lockedMods & LockMask) {
         locks |= input::kCapsLockOn;
     }
-    if (m_numLockMask != 0 && (state.locked_mods & m_numLockMask)) {
+    if (m_numLockMask != 0 && (lockedMods & m_numLockMask)) {
         locks |= input::kNumLockOn;
     }
-    Bool scroll = False;
-    if (m_scrollLockName != 0 && XkbGetNamedIndicator(m_display, m_scrollLockName, nullptr, &scroll, nullptr, nullptr) &&
-        scroll) {
+    if (m_scrollLockIndex >= 0 && (indicators & (1u << m_scrollLockIndex))) {
         locks |= input::kScrollLockOn;
     }
     return locks;

@@ -38,8 +38,11 @@ public:
     // False when the server's keymap could not be read; the model then knows no key.
     bool isLoaded() const { return m_keymap != nullptr; }
 
-    // True (after reloading) when the event announced a new keymap.
+    // True (after reloading) when the event announced a new keymap or a switch of layout.
     bool handleEvent(const _XEvent& event);
+    // For the reader of the connection's events: from now on the lock state comes from the server's
+    // notices as handleEvent sees them, with no request per query.
+    void trackLockState();
     // Takes the pending events of the connection and reloads on a keymap change.
     void refresh();
 
@@ -67,6 +70,7 @@ private:
     void load();
     void unload();
     void buildVirtualKeys();
+    void readLockState();
     unsigned firstLevelSym(unsigned keycode, bool numLock) const;
     unsigned positionalOrTypedVk(unsigned keycode, bool numLock) const;
     unsigned keycodeOfVirtualKey(unsigned virtualKey) const;
@@ -84,7 +88,10 @@ private:
     unsigned m_level3Mask = 0;
     unsigned m_altMask = 0;
     unsigned m_superMask = 0;
-    unsigned long m_scrollLockName = 0;  // the indicator's atom
+    int m_scrollLockIndex = -1;  // the Scroll Lock lamp among the indicators, -1 without one
+    bool m_tracking = false;
+    unsigned m_lockedMods = 0;  // while tracking
+    unsigned m_indicators = 0;
     unsigned m_markerKeycode = 0;
     bool m_rightAltIsAltGr = false;
     // Virtual key of every keycode with Num Lock off and on.

@@ -20,7 +20,10 @@ namespace tw::x11::test {
 class XDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_connection = XConnection::open();
+        // A display that lost its last client resets itself and refuses connections for a moment.
+        for (int attempt = 0; attempt < kOpenAttempts && !m_connection; ++attempt) {
+            m_connection = XConnection::open();
+        }
         if (!m_connection) {
             GTEST_SKIP() << "no X display";
         }
@@ -51,6 +54,8 @@ protected:
     }
 
 private:
+    static constexpr int kOpenAttempts = 200;
+
     std::unique_ptr<XConnection> m_connection;
     bool m_layoutChanged = false;
     int m_lock = -1;
