@@ -46,6 +46,7 @@ public:
     // A length of 0 reads the kind's whole read size; a length equal to or above it is refused.
     std::int32_t LoadUserData(std::uint16_t index, USERDATA kind, std::uint8_t* data, std::uint32_t length);
 
-private:
+protected:
+    // The flash layer the areas live in; the stores built on the areas refresh its layout through it.
     CTkAccMem& m_memory;
 };
