@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lib/CLog.h"
+#include "lib/ConfigMgr.h"
 #include "platform/sys/IClock.h"
 
 using namespace tw::flash;
@@ -16,8 +17,11 @@ void waitMs(int milliseconds) { tw::sys::processClock().sleepFor(std::chrono::mi
 }  // namespace
 
 CBCMMgr& CBCMMgr::getInstance() {
-    static CBCMMgr* const instance =
-        new CBCMMgr(CHIDTrans::getInstance(), CTkAccMem::getInstance());  // lives until the process ends
+    static CBCMMgr* const instance = [] {
+        auto* manager = new CBCMMgr(CHIDTrans::getInstance(), CTkAccMem::getInstance());  // lives until exit
+        manager->attachConfig(CConfigMgr::getInstance());
+        return manager;
+    }();
     return *instance;
 }
 
@@ -61,6 +65,7 @@ std::int32_t CBCMMgr::BackupBCMInfo(std::uint16_t index) {
 std::int32_t CBCMMgr::RestoreBCMInfo(std::uint16_t index) {
     const bool name = m_memory.SetDeviceName(index, m_szName, kNameSize);
     const bool addr = m_memory.SetMacAddr(index, m_addr);
+    if (addr && m_config) m_config->SetConfigValue(index, SYSTEM_DeviceMac, CConfigMgr::convertBYTE2Mac(m_addr));
     return name && addr ? 0 : kErrFailed;
 }
 
@@ -82,7 +87,13 @@ std::int32_t CBCMMgr::ChangeROMProc(std::uint16_t index, DEVFUNC function, const
     const bool restored = RestoreBCMInfo(index) == 0;
     m_device.Device_EEP_Enable(index, 0);
     m_device.Device_PowerOn(index);
-    return restored ? 0 : kErrFailed;
+    // The module runs the new image now, whatever became of its identity.
+    std::int32_t saved = 0;
+    if (m_config) {
+        m_config->SetConfigValue(index, SYSTEM_DeviceFunc, static_cast<std::uint32_t>(function));
+        saved = m_config->UpdateConfig(index, true);
+    }
+    return restored ? saved : kErrFailed;
 }
 
 std::int32_t CBCMMgr::ModifyRomInfo(const ROMHEAD& header, std::span<std::uint8_t> image,
@@ -149,5 +160,91 @@ std::int32_t CBCMMgr::ReadData(std::uint16_t index, std::uint32_t address, std::
         std::memcpy(data + done, sector + from, take);
         done += take;
     }
+    return 0;
+}
+
+std::int32_t CBCMMgr::RemovePairedList(std::uint16_t index, std::uint16_t slot) {
+    BDAddr addr;
+    if (m_config == nullptr || slot >= kClientSlots ||
+        !CConfigMgr::convertMac2Byte(m_config->GetConfigValueSZ(index, configKey(HOTKEY_BDAddr1, slot)), addr)) {
+        CLog::getInstance().print(__FILE__, __LINE__, "%z3[NOTE] Client slot %d holds no address to remove.\n", slot);
+        return kErrFailed;
+    }
+    const std::int32_t r = RemovePairedAddress(index, addr);
+    if (r == 0) SyncPairedDevice(index);
+    return r;
+}
+
+namespace {
+
+struct ClientSlot {
+    std::wstring client;  // the hotkey text; empty: the slot is free
+    std::wstring alias;
+    BDAddr addr{};
+    bool hasAddr = false;
+    std::uint32_t group = 0;
+};
+
+// The first of the default names that no configured client and no slot filled so far uses; the last one
+// when all are taken.
+std::wstring freeDefault(const wchar_t* (*defaults)(int), std::wstring ClientSlot::*field,
+                         const ClientSlot (&configured)[kClientSlots], const ClientSlot* filled, std::size_t count) {
+    for (int i = 0; i < kClientSlots; ++i) {
+        const std::wstring name = defaults(i);
+        const auto uses = [&](const ClientSlot& s) { return s.*field == name; };
+        if (std::none_of(std::begin(configured), std::end(configured), uses) &&
+            std::none_of(filled, filled + count, uses))
+            return name;
+    }
+    return defaults(kClientSlots - 1);
+}
+
+}  // namespace
+
+std::int32_t CBCMMgr::SyncPairedDevice(std::uint16_t index) {
+    if (m_config == nullptr) return kErrFailed;
+    CConfigMgr& cfg = *m_config;
+    ClientSlot configured[kClientSlots];
+    int fileCount = 0;
+    for (int s = 0; s < kClientSlots; ++s) {
+        ClientSlot& slot = configured[s];
+        slot.client = cfg.GetConfigValueSZ(index, configKey(HOTKEY_Client1, s));
+        if (slot.client.empty()) continue;
+        ++fileCount;
+        slot.alias = cfg.GetConfigValueSZ(index, configKey(HOTKEY_Alias1, s));
+        slot.hasAddr = CConfigMgr::convertMac2Byte(cfg.GetConfigValueSZ(index, configKey(HOTKEY_BDAddr1, s)), slot.addr);
+        slot.group = cfg.GetConfigValueDW(index, configKey(HOTKEY_SpcKeyGroup1, s));
+    }
+    CLog::getInstance().print(__FILE__, __LINE__, "# Count of Pairing in FILE : %d\n", fileCount);
+
+    std::vector<BDAddr> paired;
+    if (std::int32_t r = ReadPairedAddresses(index, paired)) return r;
+    // The configuration has four client slots; pairings beyond them have no place.
+    const std::size_t count = std::min<std::size_t>(paired.size(), kClientSlots);
+
+    ClientSlot ordered[kClientSlots];
+    for (std::size_t j = 0; j < count; ++j) {
+        const auto match = std::find_if(std::begin(configured), std::end(configured), [&](const ClientSlot& s) {
+            return !s.client.empty() && s.hasAddr && s.addr == paired[j];
+        });
+        if (match != std::end(configured)) {
+            ordered[j] = *match;
+        } else {
+            ordered[j].client =
+                freeDefault(&CConfigMgr::getHotkeyClientName, &ClientSlot::client, configured, ordered, j);
+            ordered[j].alias = freeDefault(&CConfigMgr::getHotkeyAliasName, &ClientSlot::alias, configured, ordered, j);
+        }
+        ordered[j].addr = paired[j];
+    }
+    for (std::size_t s = 0; s < kClientSlots; ++s) {
+        const int n = static_cast<int>(s);
+        const bool used = s < count;
+        cfg.SetConfigValue(index, configKey(HOTKEY_Client1, n), used ? ordered[s].client : std::wstring());
+        cfg.SetConfigValue(index, configKey(HOTKEY_Alias1, n), used ? ordered[s].alias : std::wstring());
+        cfg.SetConfigValue(index, configKey(HOTKEY_BDAddr1, n),
+                           used ? CConfigMgr::convertBYTE2Mac(ordered[s].addr) : std::wstring());
+        cfg.SetConfigValue(index, configKey(HOTKEY_SpcKeyGroup1, n), used ? ordered[s].group : 0u);
+    }
+    if (static_cast<std::size_t>(fileCount) != count) return cfg.UpdateConfig(index, true);
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "lib/HIDTrans.h"
 #include "lib/TkAccessMemory.h"
 
+class CConfigMgr;
+
 // Procedures on the Bluetooth module built on the device operations and the flash layout: stop and start
 // it around EEPROM access, rename the dongle, read its address, back up and restore that identity, switch
 // its device function, patch and read configuration images, and read raw flash. Results are 0 or a code;
@@ -25,6 +27,10 @@ public:
     static constexpr std::uint16_t kMaxPairings = 8;
 
     static CBCMMgr& getInstance();
+
+    // The configuration store the procedures below keep in step (the process's manager has the process's
+    // store). Without one they leave the configuration alone, and those that need it fail.
+    void attachConfig(CConfigMgr& config) { m_config = &config; }
 
     CBCMMgr(CHIDTrans& device, CTkAccMem& memory) : m_device(device), m_memory(memory) {}
     CBCMMgr(const CBCMMgr&) = delete;
@@ -62,6 +68,14 @@ public:
     // The dongle's pairing list, in the module's order.
     std::int32_t ReadPairedAddresses(std::uint16_t index, std::vector<BDAddr>& addrs);
 
+    // Unpairs the client of configuration slot `slot` (0 to 3) and brings the client list into line. The
+    // result is the unpairing's; kErrFailed when the slot holds no address.
+    std::int32_t RemovePairedList(std::uint16_t index, std::uint16_t slot);
+    // Reorders the configuration's client slots after the dongle's pairing list: a paired client keeps its
+    // hotkey, name, address and special-key group; one the configuration lacks gets the first free default
+    // hotkey and name; slots beyond the pairings are emptied. Saves when the number of clients changed.
+    std::int32_t SyncPairedDevice(std::uint16_t index);
+
     // length bytes of flash from byte address on; the first failed sector read ends it with its code.
     std::int32_t ReadData(std::uint16_t index, std::uint32_t address, std::uint32_t length, std::uint8_t* data);
 
@@ -71,6 +85,7 @@ private:
 
     CHIDTrans& m_device;
     CTkAccMem& m_memory;
+    CConfigMgr* m_config = nullptr;
     std::uint8_t m_szName[kNameSize] = {};
     BDAddr m_addr{};
 };
