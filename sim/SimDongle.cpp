@@ -30,10 +30,13 @@ SimDongle::SimDongle(sys::IClock& clock, DongleOptions options)
       m_flash(m_lock, storageOr(m_options.flashStorage, m_ownFlash, SimFlash::kSize)),
       m_eeprom(m_lock, storageOr(m_options.eepromStorage, m_ownEeprom, m_options.eepromSize)),
       m_module(m_lock, clock, m_options.moduleStartMs, m_options.settleMs),
-      m_faults(m_lock) {
+      m_faults(m_lock),
+      m_disk(m_lock, m_flash, m_faults, isOneX(m_options.version), m_options.version == InterfaceVersion::V14,
+             m_options.flashId) {
     if (m_options.flashStorage.empty() || m_options.formatStorage) writeFactoryImage(m_flash, m_eeprom, m_options);
+    m_disk.reset();
     // The firmware keeps references to the parts and the options, all members that outlive it.
-    m_hardware = std::make_unique<SimHardware>(SimHardware{m_clock, m_options, m_flash, m_eeprom, m_module, m_faults});
+    m_hardware = std::make_unique<SimHardware>(SimHardware{m_clock, m_options, m_flash, m_eeprom, m_module, m_faults, m_disk});
     if (isOneX(m_options.version))
         m_firmware = std::make_unique<SimFirmware10>(*m_hardware, m_options.version == InterfaceVersion::V14);
     else
@@ -79,9 +82,8 @@ bool SimDongle::flashAccessOpen() const {
 
 SimDongle::DiskMedia SimDongle::diskMedia() const {
     std::lock_guard guard(m_lock);
-    const auto* firmware = dynamic_cast<const SimFirmware10*>(m_firmware.get());
-    if (!m_plugged || !firmware || !firmware->mediaPresent()) return DiskMedia::None;
-    return firmware->commandWindow() ? DiskMedia::CommandWindow : DiskMedia::Volume;
+    if (!m_plugged || !m_disk.present()) return DiskMedia::None;
+    return m_disk.commandMode() ? DiskMedia::CommandWindow : DiskMedia::Volume;
 }
 
 std::vector<std::vector<std::uint8_t>> SimDongle::receivedReports() const {

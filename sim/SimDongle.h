@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sys/IClock.h"
+#include "sim/SimDisk.h"
 #include "sim/SimEeprom.h"
 #include "sim/SimFaults.h"
 #include "sim/SimFlash.h"
@@ -50,6 +51,8 @@ public:
     SimEeprom& eeprom() { return m_eeprom; }
     SimModule& module() { return m_module; }
     SimFaults& faults() { return m_faults; }
+    // The USB disk of a 1.x dongle (a 2.x dongle has none: it never holds a medium).
+    SimDisk& disk() { return m_disk; }
 
     // Unplug makes every open handle fail for good and hides the interfaces; replug presents them again
     // under new paths, with the firmware freshly started (flash and EEPROM keep their bytes).
@@ -58,10 +61,11 @@ public:
     bool plugged() const;
     std::uint32_t generation() const;  // counts the plug-ins; part of every interface path
 
-    // True between a 2.x serial-flash access command (or a 1.x media switch) and the next restart.
+    // True between a 2.x serial-flash access command (1.x: the disk's command window or mailbox) and the
+    // next restart.
     bool flashAccessOpen() const;
-    // How a 1.x dongle presents its USB disk now, as its disk commands set it; None on a 2.x dongle or
-    // while unplugged.
+    // How a 1.x dongle presents its USB disk now, as its disk commands set it (the 1.4 mailbox counts as
+    // the command window); None on a 2.x dongle or while unplugged.
     enum class DiskMedia { None, Volume, CommandWindow };
     DiskMedia diskMedia() const;
     // The last 256 reports the command interface received (report-ID byte first), oldest first.
@@ -101,6 +105,7 @@ private:
     SimEeprom m_eeprom;
     SimModule m_module;
     SimFaults m_faults;
+    SimDisk m_disk;
     std::unique_ptr<SimHardware> m_hardware;
     std::unique_ptr<SimFirmware> m_firmware;
     bool m_plugged = true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sys/IClock.h"
+#include "sim/SimDisk.h"
 #include "sim/SimEeprom.h"
 #include "sim/SimFaults.h"
 #include "sim/SimFlash.h"
@@ -22,6 +23,7 @@ struct SimHardware {
     SimEeprom& eeprom;
     SimModule& module;
     SimFaults& faults;
+    SimDisk& disk;
 };
 
 // The firmware's face on the command interface: one per interface generation. Called with the dongle's

@@ -31,9 +31,7 @@ void SimFirmware10::restart() {
     m_busyUntil = {};
     m_failed = false;
     m_badMarkerFetches = m_refusedFetches = m_shortFetches = 0;
-    m_mediaPresent = true;
-    m_commandWindow = false;
-    m_mediaSwitched = false;
+    m_hw.disk.reset();
 }
 
 int SimFirmware10::getFeature(std::uint8_t* data, std::size_t length) {
@@ -135,11 +133,8 @@ void SimFirmware10::run(std::uint16_t group, std::uint16_t command, const std::u
             return;
         case 3:
             if (command == 0x0000) putWord(m_reply.data(), 0, m_v14 ? 1 : 0);
-            if (command == 0x8021) m_commandWindow = true;
-            if ((command & 0xFFFE) == 0x8010) {
-                m_mediaPresent = command & 1;
-                m_mediaSwitched = true;
-            }
+            if (command == 0x8021) m_hw.disk.selectMode();
+            if ((command & 0xFFFE) == 0x8010) m_hw.disk.setMedia(command & 1);
             return;
         case 4:
             if (command == 0x8021) {

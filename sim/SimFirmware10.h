@@ -18,11 +18,7 @@ public:
     int getFeature(std::uint8_t* data, std::size_t length) override;
     int writeOutput(const std::uint8_t*, std::size_t, Effects&) override { return -1; }
     void restart() override;
-    bool flashAccessOpen() const override { return m_mediaSwitched; }
-
-    // The USB disk's media state, as set by the disk commands.
-    bool mediaPresent() const { return m_mediaPresent; }
-    bool commandWindow() const { return m_commandWindow; }
+    bool flashAccessOpen() const override { return m_hw.disk.commandMode(); }
 
 private:
     static constexpr std::size_t kBlock = 64;
@@ -45,9 +41,6 @@ private:
     std::array<std::uint8_t, 512> m_programBuffer{};
     std::array<std::uint8_t, 64> m_eepromBuffer{};
     std::array<std::uint8_t, 64> m_eepromRead{};
-    bool m_mediaPresent = true;
-    bool m_commandWindow = false;
-    bool m_mediaSwitched = false;
 };
 
 }  // namespace tw::sim
