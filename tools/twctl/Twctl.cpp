@@ -12,6 +12,7 @@
 #include "lib/CLog.h"
 #include "platform/sys/IClock.h"
 #include "tools/twctl/BdAddrText.h"
+#include "tools/twctl/FlashCommands.h"
 #include "tools/twctl/KeyText.h"
 
 namespace tw::twctl {
@@ -178,7 +179,7 @@ int Session::run(const std::vector<std::string>& all) {
         }
     }
     if (positional.empty() || positional[0] == "help") {
-        (positional.empty() ? m_err : m_out) << kUsage;
+        (positional.empty() ? m_err : m_out) << kUsage << kFlashUsage;
         return positional.empty() ? kExitUsage : kExitOk;
     }
     m_command = positional[0];
@@ -216,6 +217,11 @@ int Session::dispatch(const std::string& command, Args args) {
     if (command == "tx" && !args.empty()) return tx(args);
     if (command == "eeprom" && args.size() == 2 && args[0] == "read") return eeprom(args.subspan(1));
     if (command == "flash" && args.size() == 2 && args[0] == "read") return flash(args.subspan(1));
+    const FlashCommandContext flashContext{
+        m_devices, m_device, m_out, m_json, m_index, [this](const std::string& m) { return usage(m); },
+        [this](std::int32_t code, const std::string& what) { return failed(code, what); },
+        [this](std::uint32_t at, std::span<const std::uint8_t> bytes) { hexdump(at, bytes); }, parseNumber, jsonString};
+    if (const auto result = runFlashCommand(flashContext, command, args)) return *result;
     return usage("unknown command or wrong arguments: " + command);
 }
 
@@ -460,6 +466,12 @@ std::string describeResult(std::int32_t code) {
         {0x80010014, "enabling or disabling the EEPROM failed"},
         {0x80010015, "reading the EEPROM page failed"},
         {0x80010016, "programming the EEPROM page failed"},
+        {0x80006000, "a disk sector transfer failed"},
+        {0x80006001, "the system refused to write the disk"},
+        {0x80006FFF, "the dongle's disk was not found"},
+        {0x80040007, "the data read back differed from the data written"},
+        {0x800400FF, "reading the user area failed"},
+        {0x8004010F, "writing or reading back the user area failed"},
     };
     for (const Meaning& m : kMeanings) {
         if (m.code == static_cast<std::uint32_t>(code)) return m.text;

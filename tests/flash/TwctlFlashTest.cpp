@@ -1,0 +1,84 @@
+// twctl's flash commands against the in-process virtual dongle.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "sim/SimDiskPort.h"
+#include "tests/device/SimRig.h"
+#include "tools/twctl/Twctl.h"
+
+using tw::sim::InterfaceVersion;
+
+namespace {
+
+struct Outcome {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+struct TwctlRig {
+    SimRig rig;
+    tw::sim::SimDiskPort disks{rig.bus};
+    explicit TwctlRig(InterfaceVersion version) {
+        rig.add(version);
+        tw::disk::setProcessDiskPort(&disks);
+    }
+    ~TwctlRig() { tw::disk::setProcessDiskPort(nullptr); }
+
+    Outcome run(std::vector<std::string> args) {
+        std::ostringstream out, err;
+        std::istringstream in;
+        const int code = tw::twctl::runTwctl(args, rig.devices, rig.trans, out, err, in);
+        return {code, out.str(), err.str()};
+    }
+};
+
+TEST(TwctlFlash, NameMacAndFunctionChange) {
+    TwctlRig t(InterfaceVersion::V21);
+    EXPECT_EQ(t.run({"name"}).out, "Tarnwick\n");
+    EXPECT_EQ(t.run({"name", "Den"}).out, "Den\n");
+    EXPECT_EQ(t.run({"--json", "name"}).out, "{\"name\":\"Den\"}\n");
+    EXPECT_EQ(t.run({"mac"}).out, "00:0a:77:5e:00:01\n");
+    const Outcome change = t.run({"function", "3"});
+    EXPECT_EQ(change.exitCode, tw::twctl::kExitOk) << change.err;
+    EXPECT_NE(change.out.find("\rchanging the device function: 100%\n"), std::string::npos);
+    EXPECT_EQ(t.run({"mac"}).out, "00:0a:77:5e:00:02\n");
+    EXPECT_EQ(t.run({"name"}).out, "Den\n");
+}
+
+TEST(TwctlFlash, UsageErrorsAndFailures) {
+    TwctlRig t(InterfaceVersion::V21);
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* errText;
+    };
+    const Case cases[] = {
+        {{"function", "5"}, tw::twctl::kExitUsage, "a device function is 1 to 4"},
+        {{"userdata", "read", "5"}, tw::twctl::kExitUsage, "a user area is 0 to 4"},
+        {{"name", "seventeen-letters"}, tw::twctl::kExitUsage, "a name is 1 to 16 bytes"},
+        {{"flash", "dump", "0x400000", "1"}, tw::twctl::kExitUsage, "ADDR and LEN"},
+        {{"sf", "status"}, tw::twctl::kExitFailed, "not supported by this dongle's interface version"},
+        {{"sf", "format"}, tw::twctl::kExitUsage, "unknown sf command"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const Outcome r = t.run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_NE(r.err.find(c.errText), std::string::npos) << r.err;
+    }
+}
+
+TEST(TwctlFlash, DumpsOnBothGenerations) {
+    for (InterfaceVersion version : {InterfaceVersion::V21, InterfaceVersion::V10}) {
+        TwctlRig t(version);
+        const std::string marker = "00000000  54 56 4b 20 53 45 52 49 41 4c 20 46 4c 41 53 48  |TVK SERIAL FLASH|\n";
+        EXPECT_EQ(t.run({"flash", "dump", "0", "16"}).out, marker);
+        EXPECT_EQ(t.run({"sf", "read", "0"}).out.substr(0, marker.size()), marker);
+        const Outcome area = t.run({"userdata", "read", "1"});
+        EXPECT_EQ(area.out.substr(0, 9), "003FC200 ") << area.err;
+    }
+}
+
+}  // namespace

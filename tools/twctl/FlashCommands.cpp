@@ -1,0 +1,178 @@
+#include "tools/twctl/FlashCommands.h"
+
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <vector>
+
+#include "lib/BCMMgr.h"
+#include "lib/TkAccessMemory.h"
+#include "lib/UserData.h"
+#include "tools/twctl/BdAddrText.h"
+#include "tools/twctl/Twctl.h"
+
+namespace tw::twctl {
+
+const char* const kFlashUsage =
+    "  name [NEW]            the dongle's Bluetooth name, or rename it\n"
+    "  mac                   the dongle's own Bluetooth address\n"
+    "  function N            load the module image of device function N (1 to 4) into the module\n"
+    "  userdata read KIND    hexdump of user area KIND (0 to 4)\n"
+    "  flash dump ADDR LEN   hexdump of LEN bytes of serial flash from byte ADDR\n"
+    "  sf id|status          the serial flash's ID or status byte, through raw access (first dongle)\n"
+    "  sf read SECTOR        hexdump of a sector through raw access\n"
+    "  sf erase SECTOR       erase the 4 KiB block holding SECTOR through raw access\n"
+    "  sf write SECTOR FILE  program SECTOR with FILE's first 512 bytes (erased block; pad 0xFF)\n";
+
+namespace {
+
+constexpr std::int32_t kErrFailed = static_cast<std::int32_t>(0x80000000);
+constexpr std::uint32_t kMaxDump = 1u << 22;  // the whole serial flash
+
+class FlashCommands {
+public:
+    explicit FlashCommands(const FlashCommandContext& c)
+        : m_c(c), m_memory(c.devices), m_userData(m_memory), m_manager(c.device, m_memory) {}
+
+    std::optional<int> run(const std::string& command, std::span<const std::string> args) {
+        if (command == "name" && args.size() <= 1) return name(args);
+        if (command == "mac" && args.empty()) return mac();
+        if (command == "function" && args.size() == 1) return function(args[0]);
+        if (command == "userdata" && args.size() == 2 && args[0] == "read") return userdata(args[1]);
+        if (command == "flash" && args.size() == 3 && args[0] == "dump") return dump(args[1], args[2]);
+        if (command == "sf" && !args.empty()) return sf(args);
+        return std::nullopt;
+    }
+
+private:
+    // The flash structures are read once per run; every command here needs them.
+    bool layoutFound() { return m_memory.RefreshMemInfo(m_c.index); }
+    int noLayout() { return m_c.failed(kErrFailed, "the dongle's flash layout was not found"); }
+
+    int name(std::span<const std::string> args) {
+        if (!layoutFound()) return noLayout();
+        if (!args.empty()) {
+            const std::string& text = args[0];
+            if (text.empty() || text.size() > CTkAccMem::kMaxNameLength) return m_c.usage("a name is 1 to 16 bytes");
+            const std::int32_t r = m_manager.ChangeDeviceName(m_c.index, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                                              static_cast<std::uint32_t>(text.size()));
+            if (r != 0) return m_c.failed(r, "cannot write the name");
+        }
+        std::uint8_t bytes[CTkAccMem::kMaxNameLength + 1] = {};
+        m_manager.BCM_StopService(m_c.index);
+        const bool read = m_memory.GetDeviceName(m_c.index, bytes, CTkAccMem::kMaxNameLength);
+        m_manager.BCM_StartService(m_c.index);
+        if (!read) return m_c.failed(kErrFailed, "cannot read the name");
+        const std::string text(reinterpret_cast<const char*>(bytes));
+        if (m_c.json) {
+            m_c.out << "{\"name\":" << m_c.jsonString(text) << "}\n";
+        } else {
+            m_c.out << text << "\n";
+        }
+        return kExitOk;
+    }
+
+    int mac() {
+        if (!layoutFound()) return noLayout();
+        BDAddr addr{};
+        if (const std::int32_t r = m_manager.GetMacAddress(m_c.index, addr)) return m_c.failed(r, "cannot read the address");
+        if (m_c.json) {
+            m_c.out << "{\"address\":\"" << formatBdAddr(addr) << "\"}\n";
+        } else {
+            m_c.out << formatBdAddr(addr) << "\n";
+        }
+        return kExitOk;
+    }
+
+    int function(const std::string& text) {
+        const auto function = m_c.parseNumber(text, 4);
+        if (!function || *function == 0) return m_c.usage("a device function is 1 to 4");
+        if (!layoutFound()) return noLayout();
+        int shown = -1;
+        const auto progress = [&](int percent) {
+            if (m_c.json || percent == shown) return;
+            shown = percent;
+            m_c.out << "\rchanging the device function: " << percent << "%" << std::flush;
+        };
+        const std::int32_t r = m_manager.ChangeROMProc(m_c.index, static_cast<DEVFUNC>(*function), progress);
+        if (shown >= 0) m_c.out << "\n";
+        if (r != 0) return m_c.failed(r, "cannot change the device function");
+        m_c.out << (m_c.json ? "{\"ok\":true}\n" : "device function changed\n");
+        return kExitOk;
+    }
+
+    int userdata(const std::string& text) {
+        const auto kind = m_c.parseNumber(text, 4);
+        if (!kind) return m_c.usage("a user area is 0 to 4");
+        if (!layoutFound()) return noLayout();
+        const CUserData::Area& area = CUserData::kAreas[*kind];
+        std::vector<std::uint8_t> bytes(area.readSize);
+        if (const std::int32_t r = m_userData.LoadUserData(m_c.index, static_cast<USERDATA>(*kind), bytes.data(), 0)) {
+            return m_c.failed(r, "cannot read the user area");
+        }
+        const std::uint32_t userStart = m_memory.tableOfContents(m_c.index)->userEnd - 16384;
+        m_c.hexdump(userStart + area.readOffset, bytes);
+        return kExitOk;
+    }
+
+    int dump(const std::string& addressText, const std::string& lengthText) {
+        const auto address = m_c.parseNumber(addressText, kMaxDump - 1);
+        const auto length = m_c.parseNumber(lengthText, kMaxDump);
+        if (!address || !length) return m_c.usage("ADDR and LEN lie within the 4 MiB flash");
+        std::vector<std::uint8_t> bytes(*length);
+        if (const std::int32_t r = m_manager.ReadData(m_c.index, *address, *length, bytes.data())) {
+            return m_c.failed(r, "cannot read the flash");
+        }
+        m_c.hexdump(*address, bytes);
+        return kExitOk;
+    }
+
+    int sf(std::span<const std::string> args) {
+        const std::string& what = args[0];
+        std::optional<std::uint32_t> sector;
+        if (args.size() >= 2) sector = m_c.parseNumber(args[1], 0xFFFFFFFF);
+        const bool plain = args.size() == 1 && (what == "id" || what == "status");
+        const bool onSector = args.size() == 2 && (what == "read" || what == "erase");
+        const bool write = args.size() == 3 && what == "write";
+        if (!plain && !onSector && !write) return m_c.usage("unknown sf command or wrong arguments");
+        if (args.size() >= 2 && !sector) return m_c.usage("not a sector number: " + args[1]);
+
+        std::uint8_t data[tw::dev::kSectorSize];
+        if (write) {
+            std::ifstream file(args[2], std::ios::binary);
+            if (!file) return m_c.usage("cannot read " + args[2]);
+            std::fill(std::begin(data), std::end(data), 0xFF);
+            file.read(reinterpret_cast<char*>(data), sizeof data);
+        }
+        if (!m_c.devices.SFOpen()) return m_c.failed(deviceFailure(), "cannot open raw flash access");
+        const bool ok = what == "id"       ? m_c.devices.SFGetID(data, 3)
+                        : what == "status" ? m_c.devices.SFGetStatus(data[0])
+                        : what == "read"   ? m_c.devices.SFReadSect(*sector, data)
+                        : what == "erase"  ? m_c.devices.SFEraseSect(*sector)
+                                           : m_c.devices.SFProgSect(*sector, data);
+        const std::int32_t code = deviceFailure();
+        m_c.devices.SFClose();
+        if (!ok) return m_c.failed(code, "raw flash access failed");
+        if (what == "id") m_c.hexdump(0, std::span<const std::uint8_t>(data, 3));
+        if (what == "status") m_c.hexdump(0, std::span<const std::uint8_t>(data, 1));
+        if (what == "read") m_c.hexdump(*sector * static_cast<std::uint32_t>(tw::dev::kSectorSize), data);
+        if (what == "erase" || what == "write") m_c.out << (m_c.json ? "{\"ok\":true}\n" : "done\n");
+        return kExitOk;
+    }
+
+    std::int32_t deviceFailure() const { return static_cast<std::int32_t>(0x80000000u | m_c.devices.GetError()); }
+
+    const FlashCommandContext& m_c;
+    CTkAccMem m_memory;
+    CUserData m_userData;
+    CBCMMgr m_manager;
+};
+
+}  // namespace
+
+std::optional<int> runFlashCommand(const FlashCommandContext& context, const std::string& command,
+                                   std::span<const std::string> args) {
+    return FlashCommands(context).run(command, args);
+}
+
+}  // namespace tw::twctl
