@@ -36,7 +36,7 @@ bool someoneListens(const sockaddr_un& address) {
 
 }  // namespace
 
-SimServer::SimServer(SimBus& bus, SimControl& control) : m_bus(bus), m_control(control) {}
+SimServer::SimServer(SimBus& bus, SimControl& control) : m_bus(bus), m_control(control), m_diskPort(bus) {}
 
 SimServer::~SimServer() { stop(); }
 
@@ -128,11 +128,12 @@ void SimServer::stop() {
 }
 
 void SimServer::connection(int fd) {
-    std::vector<hid::IVirtualHidBus::Handle> opened;
+    Opened opened;
     std::vector<std::uint8_t> request;
     while (hid::simwire::readFrame(fd, request) && answer(fd, request, opened)) {
     }
-    for (auto handle : opened) m_bus.close(handle);
+    for (auto handle : opened.interfaces) m_bus.close(handle);
+    for (auto handle : opened.disks) closeDisk(handle);
     {
         // Leave the table before the descriptor is closed: accept() may hand out its number again at once.
         std::lock_guard guard(m_lock);
@@ -145,8 +146,69 @@ void SimServer::connection(int fd) {
     ::close(fd);
 }
 
-bool SimServer::answer(int fd, const std::vector<std::uint8_t>& request,
-                       std::vector<hid::IVirtualHidBus::Handle>& opened) {
+void SimServer::closeDisk(std::uint64_t handle) {
+    std::lock_guard guard(m_diskLock);
+    m_disks.erase(handle);
+}
+
+bool SimServer::answerDisk(Op op, Reader& in, Writer& out, Opened& opened) {
+    if (op == Op::DiskList) {
+        const auto paths = m_diskPort.removableDisks();
+        out.u32(static_cast<std::uint32_t>(paths.size()));
+        for (const auto& path : paths) out.str(path);
+        return true;
+    }
+    if (op == Op::DiskOpen) {
+        const std::string path = in.str();
+        if (!in.ok()) return false;
+        std::shared_ptr<disk::IDisk> disk = m_diskPort.open(path);
+        std::uint64_t handle = 0;
+        if (disk) {
+            std::lock_guard guard(m_diskLock);
+            handle = m_nextDisk++;
+            m_disks.emplace(handle, std::move(disk));
+            opened.disks.push_back(handle);
+        }
+        out.u64(handle);
+        return true;
+    }
+    const std::uint64_t handle = in.u64();
+    if (!in.ok()) return false;
+    if (op == Op::DiskClose) {
+        closeDisk(handle);
+        std::erase(opened.disks, handle);
+        return true;
+    }
+    std::shared_ptr<disk::IDisk> disk;
+    {
+        std::lock_guard guard(m_diskLock);
+        auto it = m_disks.find(handle);
+        if (it != m_disks.end()) disk = it->second;
+    }
+    switch (op) {
+        case Op::DiskLength: out.u64(disk ? disk->length() : 0); return true;
+        case Op::DiskLock: out.u8(disk && disk->lockExclusive() ? 1 : 0); return true;
+        case Op::DiskRead: {
+            const std::uint64_t offset = in.u64();
+            const std::uint32_t size = in.u32();
+            if (!in.ok() || size > (1u << 20)) return false;
+            std::vector<std::uint8_t> buffer(size);
+            const long result = disk ? disk->readAt(offset, buffer.data(), buffer.size()) : -EBADF;
+            out.i32(static_cast<std::int32_t>(result)).bytes(buffer.data(), result > 0 ? static_cast<std::size_t>(result) : 0);
+            return true;
+        }
+        case Op::DiskWrite: {
+            const std::uint64_t offset = in.u64();
+            const auto data = in.bytes();
+            if (!in.ok()) return false;
+            out.i32(static_cast<std::int32_t>(disk ? disk->writeAt(offset, data.data(), data.size()) : -EBADF));
+            return true;
+        }
+        default: return false;
+    }
+}
+
+bool SimServer::answer(int fd, const std::vector<std::uint8_t>& request, Opened& opened) {
     Reader in(request);
     Writer out;
     const auto op = static_cast<Op>(in.u8());
@@ -166,7 +228,7 @@ bool SimServer::answer(int fd, const std::vector<std::uint8_t>& request,
             const std::string path = in.str();
             if (!in.ok()) return false;
             const auto handle = m_bus.open(path);
-            if (handle != 0) opened.push_back(handle);
+            if (handle != 0) opened.interfaces.push_back(handle);
             out.u64(handle);
             break;
         }
@@ -175,7 +237,7 @@ bool SimServer::answer(int fd, const std::vector<std::uint8_t>& request,
             if (!in.ok()) return false;
             // Clients pool their connections, so a handle may be closed on another one than opened it.
             m_bus.close(handle);
-            std::erase(opened, handle);
+            std::erase(opened.interfaces, handle);
             break;
         }
         case Op::SetFeature:
@@ -215,6 +277,15 @@ bool SimServer::answer(int fd, const std::vector<std::uint8_t>& request,
             out.i32(status).str(text);
             break;
         }
+        case Op::DiskList:
+        case Op::DiskOpen:
+        case Op::DiskClose:
+        case Op::DiskLength:
+        case Op::DiskRead:
+        case Op::DiskWrite:
+        case Op::DiskLock:
+            if (!answerDisk(op, in, out, opened)) return false;
+            break;
         default: return false;
     }
     return hid::simwire::writeFrame(fd, out.payload());

@@ -5,8 +5,10 @@
 #include <string>
 #include <thread>
 
+#include "platform/hid/SimWire.h"
 #include "sim/SimBus.h"
 #include "sim/SimControl.h"
+#include "sim/SimDiskPort.h"
 
 namespace tw::sim {
 
@@ -27,8 +29,15 @@ public:
     void stop();
 
 private:
+    // What one connection opened, closed when it ends.
+    struct Opened {
+        std::vector<hid::IVirtualHidBus::Handle> interfaces;
+        std::vector<std::uint64_t> disks;
+    };
     void connection(int fd);
-    bool answer(int fd, const std::vector<std::uint8_t>& request, std::vector<hid::IVirtualHidBus::Handle>& opened);
+    bool answer(int fd, const std::vector<std::uint8_t>& request, Opened& opened);
+    bool answerDisk(hid::simwire::Op op, hid::simwire::Reader& in, hid::simwire::Writer& out, Opened& opened);
+    void closeDisk(std::uint64_t handle);
 
     SimBus& m_bus;
     SimControl& m_control;
@@ -38,6 +47,10 @@ private:
     bool m_stopping = false;
     std::map<int, std::thread> m_connections;
     std::vector<std::thread> m_finished;
+    SimDiskPort m_diskPort;
+    std::mutex m_diskLock;
+    std::uint64_t m_nextDisk = 1;
+    std::map<std::uint64_t, std::shared_ptr<disk::IDisk>> m_disks;
 };
 
 }  // namespace tw::sim

@@ -15,11 +15,6 @@ using simwire::Op;
 using simwire::Reader;
 using simwire::Writer;
 
-namespace {
-// Idle connections kept for reuse; more are closed after their call.
-constexpr std::size_t kPoolSize = 8;
-}  // namespace
-
 SimSocketBus::SimSocketBus(std::string socketPath) : m_path(std::move(socketPath)) {}
 
 SimSocketBus::~SimSocketBus() {
@@ -56,10 +51,7 @@ bool SimSocketBus::exchange(const std::vector<std::uint8_t>& request, std::vecto
         return false;
     }
     std::lock_guard guard(m_lock);
-    if (m_idle.size() < kPoolSize)
-        m_idle.push_back(fd);
-    else
-        ::close(fd);
+    m_idle.push_back(fd);
     return true;
 }
 

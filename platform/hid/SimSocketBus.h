@@ -10,9 +10,10 @@
 
 namespace tw::hid {
 
-// The virtual dongles of a tw-dongle-sim daemon, reached through its Unix socket. Each call borrows a
-// connection from a small pool (opening one when none is free), so threads never wait for each other's
-// replies here; the daemon serialises per dongle. A daemon that is gone makes enumeration empty and every
+// The virtual dongles of a tw-dongle-sim daemon, reached through its Unix socket. Each call borrows an
+// idle connection (opening one when none is free), so threads never wait for each other's replies here;
+// the daemon serialises per dongle. Connections stay open for the bus's lifetime: the daemon keeps a
+// connection's handles until the connection ends. A daemon that is gone makes enumeration empty and every
 // call fail with -1.
 class SimSocketBus final : public IVirtualHidBus {
 public:
@@ -31,9 +32,10 @@ public:
     // the daemon cannot be reached, and its text.
     int control(const std::vector<std::string>& arguments, std::string& text);
 
-private:
     // One request and its answer on a pooled connection; false when the daemon cannot be reached.
     bool exchange(const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& answer);
+
+private:
     int connectSocket() const;
 
     const std::string m_path;

@@ -22,6 +22,14 @@ enum class Op : std::uint8_t {
     WriteOutput = 'W', // u64 handle, bytes report -> i32 result
     ReadInput = 'R',   // u64 handle, u32 length, i32 timeout ms -> i32 result, bytes report
     Control = 'X',     // u32 n, n x str argument -> i32 exit status, str text
+    // The USB disks of 1.x dongles (results as in tw::disk::IDisk).
+    DiskList = 'L',    // -> u32 n, n x str path
+    DiskOpen = 'o',    // str path -> u64 handle (0: absent)
+    DiskClose = 'c',   // u64 handle -> nothing
+    DiskLength = 'n',  // u64 handle -> u64 bytes
+    DiskRead = 'r',    // u64 handle, u64 offset, u32 size -> i32 result, bytes data
+    DiskWrite = 'w',   // u64 handle, u64 offset, bytes data -> i32 result
+    DiskLock = 'k',    // u64 handle -> u8 taken
 };
 
 // Frames larger than this are refused: no report or answer comes near it.

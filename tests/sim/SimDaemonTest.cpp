@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/hid/SimSocketBus.h"
+#include "platform/hid/SimSocketDiskPort.h"
 #include "platform/sys/FakeClock.h"
 #include "sim/MappedImage.h"
 #include "sim/SimServer.h"
@@ -93,6 +94,26 @@ TEST_F(SimDaemon, ProgramsSeeTheDaemonsDonglesThroughTheHidPort) {
     ASSERT_EQ(ctl({"unplug"}), 0);
     EXPECT_EQ(device->sendFeatureReport(request, sizeof request), -1);
     EXPECT_EQ(port->open("sim:0:2#1"), nullptr);
+}
+
+TEST_F(SimDaemon, ProgramsSeeTheOneXDonglesDisksThroughTheDiskPort) {
+    hid::SimSocketDiskPort port(socket);
+    ASSERT_EQ(port.removableDisks(), std::vector<std::string>{"simdisk:1#1"});
+    EXPECT_EQ(port.open("simdisk:0#1"), nullptr) << "a 2.x dongle has no disk";
+    auto disk = port.open("simdisk:1#1");
+    ASSERT_NE(disk, nullptr);
+    EXPECT_EQ(disk->length(), bus.dongle(1).options().flash.diskSize);
+    EXPECT_TRUE(disk->lockExclusive());
+    std::vector<std::uint8_t> sector(512, 0x6B);
+    EXPECT_EQ(disk->writeAt(400 * 512, sector.data(), 512), 512);
+    std::vector<std::uint8_t> back(512);
+    EXPECT_EQ(disk->readAt(400 * 512, back.data(), 512), 512);
+    EXPECT_EQ(back, sector);
+    bus.dongle(1).disk().setFaults({.refuseWrites = true});
+    EXPECT_EQ(disk->writeAt(0, sector.data(), 512), -EACCES);
+    bus.dongle(1).unplug();
+    EXPECT_EQ(disk->length(), 0u);
+    EXPECT_TRUE(port.removableDisks().empty());
 }
 
 TEST_F(SimDaemon, ControlCommandsDriveClientsFaultsAndTheLog) {
