@@ -54,24 +54,32 @@ void SimDongle::powerUp() {
 void SimDongle::unplug() {
     std::lock_guard guard(m_lock);
     m_plugged = false;
+    m_replugAt.reset();
     for (auto& [id, handle] : m_handles) handle.queue.clear();
 }
 
 void SimDongle::replug() {
     std::lock_guard guard(m_lock);
     if (m_plugged) return;
+    m_replugAt.reset();
     m_plugged = true;
     ++m_generation;
     powerUp();
 }
 
-bool SimDongle::plugged() const {
+void SimDongle::replugWhenDue() {
+    if (!m_plugged && m_replugAt && m_clock.now() >= *m_replugAt) replug();
+}
+
+bool SimDongle::plugged() {
     std::lock_guard guard(m_lock);
+    replugWhenDue();
     return m_plugged;
 }
 
-std::uint32_t SimDongle::generation() const {
+std::uint32_t SimDongle::generation() {
     std::lock_guard guard(m_lock);
+    replugWhenDue();
     return m_generation;
 }
 
@@ -80,9 +88,9 @@ bool SimDongle::flashAccessOpen() const {
     return m_firmware->flashAccessOpen();
 }
 
-SimDongle::DiskMedia SimDongle::diskMedia() const {
+SimDongle::DiskMedia SimDongle::diskMedia() {
     std::lock_guard guard(m_lock);
-    if (!m_plugged || !m_disk.present()) return DiskMedia::None;
+    if (!plugged() || !m_disk.present()) return DiskMedia::None;
     return m_disk.commandMode() ? DiskMedia::CommandWindow : DiskMedia::Volume;
 }
 
@@ -98,6 +106,7 @@ void SimDongle::clearReceivedReports() {
 
 SimDongle::LocalHandle SimDongle::openInterface(Interface which) {
     std::lock_guard guard(m_lock);
+    replugWhenDue();
     if (!m_plugged) return 0;
     const LocalHandle id = m_nextHandle++;
     m_handles.emplace(id, OpenHandle{which, m_generation, {}});
@@ -143,6 +152,7 @@ int SimDongle::transfer(LocalHandle handle, const std::uint8_t* data, std::size_
                               : m_firmware->setFeature(data, length, effects);
     if (effects.unplug) {
         unplug();
+        if (effects.replugAfter > sys::IClock::Duration::zero()) m_replugAt = m_clock.now() + effects.replugAfter;
         return -1;
     }
     const auto now = m_clock.now() + std::chrono::microseconds(m_options.replyLatencyUs);

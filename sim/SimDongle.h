@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/sys/IClock.h"
@@ -58,8 +59,9 @@ public:
     // under new paths, with the firmware freshly started (flash and EEPROM keep their bytes).
     void unplug();
     void replug();
-    bool plugged() const;
-    std::uint32_t generation() const;  // counts the plug-ins; part of every interface path
+    // Not const: asking may find that a scripted re-plug time has come.
+    bool plugged();
+    std::uint32_t generation();  // counts the plug-ins; part of every interface path
 
     // True between a 2.x serial-flash access command (1.x: the disk's command window or mailbox) and the
     // next restart.
@@ -67,7 +69,7 @@ public:
     // How a 1.x dongle presents its USB disk now, as its disk commands set it (the 1.4 mailbox counts as
     // the command window); None on a 2.x dongle or while unplugged.
     enum class DiskMedia { None, Volume, CommandWindow };
-    DiskMedia diskMedia() const;
+    DiskMedia diskMedia();
     // The last 256 reports the command interface received (report-ID byte first), oldest first.
     std::vector<std::vector<std::uint8_t>> receivedReports() const;
     void clearReceivedReports();
@@ -95,6 +97,8 @@ private:
     void deliver(std::vector<std::uint8_t> report, sys::IClock::TimePoint due);
     int transfer(LocalHandle handle, const std::uint8_t* data, std::size_t length, bool output);
     void powerUp();
+    // An unplug fault with a re-plug time puts the dongle back once that time has come.
+    void replugWhenDue();
 
     mutable std::recursive_mutex m_lock;
     sys::IClock& m_clock;
@@ -109,6 +113,7 @@ private:
     std::unique_ptr<SimHardware> m_hardware;
     std::unique_ptr<SimFirmware> m_firmware;
     bool m_plugged = true;
+    std::optional<sys::IClock::TimePoint> m_replugAt;
     std::uint32_t m_generation = 1;
     LocalHandle m_nextHandle = 1;
     std::map<LocalHandle, OpenHandle> m_handles;

@@ -18,7 +18,7 @@ enum class FaultKind {
     WrongEcho,        // the reply's w1 does not echo the request (1.x: the block lacks its marker)
     WrongReportId,    // the reply comes behind report ID 7 (1.x: the feature fetch fails)
     WrongLength,      // the reply comes in another block size than it should
-    Unplug,           // the dongle is pulled out as the request arrives
+    Unplug,           // the dongle is pulled out as the request arrives; back after amount ms if not 0
     FlashProgramFail, // a sector program stores only its first half
     FlashEraseFail,   // an erase leaves the block as it was
     ReadBitFlip,      // a sector or page read returns one bit flipped (bit index = amount modulo the size)

@@ -38,6 +38,7 @@ public:
     struct Effects {
         std::vector<Reply> replies;
         bool unplug = false;
+        sys::IClock::Duration replugAfter{};  // zero: stays out
     };
 
     virtual ~SimFirmware() = default;

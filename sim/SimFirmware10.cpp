@@ -70,6 +70,7 @@ int SimFirmware10::setFeature(const std::uint8_t* data, std::size_t length, Effe
     const auto fault = m_hw.faults.take(group, command);
     if (fault && fault->kind == FaultKind::Unplug) {
         effects.unplug = true;
+        effects.replugAfter = std::chrono::milliseconds(fault->amount);
         return -1;
     }
     const SimFaults::Fault* f = fault ? &*fault : nullptr;

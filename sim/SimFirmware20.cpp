@@ -80,6 +80,7 @@ int SimFirmware20::setFeature(const std::uint8_t* data, std::size_t length, Effe
     if (isData && !fault) fault = std::exchange(m_armedFault, std::nullopt);
     if (fault && fault->kind == FaultKind::Unplug) {
         effects.unplug = true;
+        effects.replugAfter = std::chrono::milliseconds(fault->amount);
         return -1;
     }
 

@@ -111,6 +111,16 @@ TEST_F(SimFaultsHid, UnplugFailsOpenHandlesForGoodAndReplugPresentsNewPaths) {
     EXPECT_EQ(fresh.read().word(3), 8);
 }
 
+TEST_F(SimFaultsHid, UnplugFaultWithATimeComesBackByItself) {
+    auto port = bus.hidPort();
+    d.faults().add(FaultKind::Unplug, {0xEB00, 0x8000}, 500);
+    EXPECT_EQ(hid.send({0xEB00, 0x8000}), -1);
+    EXPECT_TRUE(port->enumerate(kVendorId, 0).empty());
+    clock.advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(port->enumerate(kVendorId, 0).size(), 3u);
+    EXPECT_EQ(d.generation(), 2u);
+}
+
 TEST_F(SimFaultsHid, RandomFaultsAreReproducibleAndNeverBreakTheDongle) {
     auto run = [&](SimDongle& dongle, std::size_t index) {
         dongle.faults().setRandom(42, 0.3);
