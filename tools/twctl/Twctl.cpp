@@ -14,6 +14,7 @@
 #include "tools/twctl/BdAddrText.h"
 #include "tools/twctl/FlashCommands.h"
 #include "tools/twctl/KeyText.h"
+#include "tools/twctl/SettingsCommands.h"
 
 namespace tw::twctl {
 
@@ -179,7 +180,7 @@ int Session::run(const std::vector<std::string>& all) {
         }
     }
     if (positional.empty() || positional[0] == "help") {
-        (positional.empty() ? m_err : m_out) << kUsage << kFlashUsage;
+        (positional.empty() ? m_err : m_out) << kUsage << kFlashUsage << kSettingsUsage;
         return positional.empty() ? kExitUsage : kExitOk;
     }
     m_command = positional[0];
@@ -222,6 +223,7 @@ int Session::dispatch(const std::string& command, Args args) {
         [this](std::int32_t code, const std::string& what) { return failed(code, what); },
         [this](std::uint32_t at, std::span<const std::uint8_t> bytes) { hexdump(at, bytes); }, parseNumber, jsonString};
     if (const auto result = runFlashCommand(flashContext, command, args)) return *result;
+    if (const auto result = runSettingsCommand(flashContext, m_err, command, args)) return *result;
     return usage("unknown command or wrong arguments: " + command);
 }
 
@@ -472,6 +474,12 @@ std::string describeResult(std::int32_t code) {
         {0x80040007, "the data read back differed from the data written"},
         {0x800400FF, "reading the user area failed"},
         {0x8004010F, "writing or reading back the user area failed"},
+        {0x8004000A, "the configuration file could not be written"},
+        {0x8004000B, "the configuration file is missing"},
+        {0x800400A0, "the dongle's memory layout was not found"},
+        {0x800400A1, "the configuration folder could not be made"},
+        {0x80050001, "the key-map backup file is missing"},
+        {0x80050010, "the key-map backup file could not be created"},
     };
     for (const Meaning& m : kMeanings) {
         if (m.code == static_cast<std::uint32_t>(code)) return m.text;

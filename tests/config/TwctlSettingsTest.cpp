@@ -1,0 +1,120 @@
+// twctl's config and keymap commands, in-process against a virtual dongle.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "lib/ConfigMgr.h"
+#include "lib/KeyMapV20.h"
+#include "lib/LangLibrary.h"
+#include "tests/device/SimRig.h"
+#include "tests/log/NoticeRecorder.h"
+#include "tests/settings/FileText.h"
+#include "tests/settings/XdgFolders.h"
+#include "tools/twctl/Twctl.h"
+
+namespace {
+
+struct Outcome {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+class TwctlSettings : public ::testing::Test {
+protected:
+    TwctlSettings() : dongle(rig.add(tw::sim::InterfaceVersion::V21)) {}
+
+    Outcome run(std::vector<std::string> args) {
+        std::ostringstream out, err;
+        std::istringstream in;
+        const int code = tw::twctl::runTwctl(args, rig.devices, rig.trans, out, err, in);
+        return {code, out.str(), err.str()};
+    }
+
+    XdgFolders xdg;
+    SimRig rig;
+    tw::sim::SimDongle& dongle;
+};
+
+}  // namespace
+
+TEST_F(TwctlSettings, ConfigCommands) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* out;  // expected within stdout
+    };
+    const Case cases[] = {
+        {{"config", "init"}, 0, "configuration in step: "},
+        {{"config", "get", "SYSTEM", "LEDOnOff"}, 0, "1\n"},
+        {{"config", "get", "system", "fontname"}, 0, "MS UI Gothic\n"},
+        {{"config", "set", "HOTKEY", "Alias1", "Tablet"}, 0, "saved\n"},
+        {{"config", "set", "EXTRA", "Note", "käse"}, 0, "saved\n"},
+        {{"--json", "config", "get", "HOTKEY", "Alias1"}, 0, "{\"section\":\"HOTKEY\",\"key\":\"Alias1\",\"value\":\"Tablet\"}"},
+        {{"config", "dump"}, 0, "[EXTRA]\r\nNote=käse\r\n"},
+        {{"--json", "config", "dump"}, 0, "\"HOTKEY\":{\"Alias1\":\"Tablet\","},
+        {{"config", "set", "HOTKEY", "a=b", "x"}, 2, ""},
+        {{"config", "set", "HOTKEY", "Alias1", "two\nlines"}, 2, ""},
+        {{"config", "frobnicate"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run(c.args);
+        SCOPED_TRACE(c.args[c.args.size() > 1 ? 1 : 0] + " " + c.args.back());
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+        EXPECT_NE(o.out.find(c.out), std::string::npos) << o.out;
+    }
+    // Saved on the dongle as well: a fresh home finds the value there.
+    XdgFolders elsewhere;
+    EXPECT_EQ(run({"config", "get", "HOTKEY", "Alias1"}).out, "Tablet\n");
+}
+
+TEST_F(TwctlSettings, SyncOrdersTheClientsAfterTheDongle) {
+    ASSERT_EQ(rig.trans.Device_Connect(), 0);
+    ASSERT_EQ(rig.trans.Device_PowerOn(0), 0);
+    rig.trans.Device_DisConnect();
+    dongle.module().addClient({1, 2, 3, 4, 5, 6}, "0000", true);
+    const Outcome o = run({"config", "sync"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, "slot 1  06:05:04:03:02:01  Control+F1  Bluetooth1\n");
+}
+
+TEST_F(TwctlSettings, KeymapCommands) {
+    EXPECT_EQ(run({"keymap", "list"}).out, "no key mapped\n");
+    {
+        // A mapping in the second group, put there through the library.
+        ASSERT_EQ(rig.trans.Device_Connect(), 0);
+        CTkAccMem memory(rig.devices);
+        NoticeRecorder notices;
+        CLangLibrary language;
+        CConfigMgr config(memory, notices, language);
+        CKeyMapV20 map(memory, config, notices, language);
+        ASSERT_TRUE(memory.RefreshMemInfo(0));
+        ASSERT_EQ(map.Load(0), 0);
+        map.ActiveKeymapGrp(1);
+        map.SetKeyMapInfo(0, 0, 0x41, 1, 2, 0x41, 65, 0, 0x1E, 97);
+        ASSERT_EQ(map.Save(0), 0);
+        rig.trans.Device_DisConnect();
+    }
+    EXPECT_EQ(run({"keymap", "list"}).out, "group 2  key 65  mask 2 vkey 65 id 65  ->  mask 0 vkey 30 id 97\n");
+    EXPECT_EQ(run({"keymap", "backup"}).out, "backed up\n");
+    EXPECT_EQ(run({"keymap", "clear"}).out, "cleared\n");
+    EXPECT_EQ(run({"keymap", "list"}).out, "no key mapped\n");
+    EXPECT_EQ(run({"keymap", "restore"}).out, "restored\n");
+    EXPECT_EQ(run({"keymap", "list", "--json"}).out,
+              "[{\"group\":2,\"key\":65,\"from\":{\"mask\":2,\"vkey\":65,\"keyId\":65},"
+              "\"to\":{\"mask\":0,\"vkey\":30,\"keyId\":97}}]\n");
+    EXPECT_EQ(run({"keymap", "mangle"}).exitCode, 2);
+
+    // A backup file that is cut short is refused with its message.
+    std::filesystem::path folder = xdg.root() / "config" / "VandroAir";
+    WriteFile(folder / "tw_keymapw0", "short");
+    const Outcome o = run({"keymap", "restore"});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("Error occured while keymap file is loading to buffer!"), std::string::npos) << o.err;
+
+    // An unknown format maps nothing.
+    ASSERT_EQ(run({"config", "set", "SYSTEM", "KeyMapVer", "1.5"}).exitCode, 0);
+    const Outcome unknown = run({"keymap", "list"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.err.find("Unknown KeyMap Version!"), std::string::npos) << unknown.err;
+}

@@ -1,0 +1,217 @@
+#include "tools/twctl/SettingsCommands.h"
+
+#include <ostream>
+
+#include "lib/BCMMgr.h"
+#include "lib/ConfigMgr.h"
+#include "lib/IKeyMap.h"
+#include "lib/IniFile.h"
+#include "lib/LangLibrary.h"
+#include "lib/TkAccessMemory.h"
+#include "lib/Utf8Text.h"
+#include "platform/sys/IUserNotice.h"
+#include "tools/twctl/Twctl.h"
+
+namespace tw::twctl {
+
+const char* const kSettingsUsage =
+    "  config dump           the dongle's configuration text (made equal to the dongle's copy first)\n"
+    "  config get SEC KEY    one value, read by its rule\n"
+    "  config set SEC KEY V  change one value and save it to the file and the dongle\n"
+    "  config init           bring file and dongle into step (defaults on a dongle without configuration)\n"
+    "  config sync           order the configured clients after the dongle's pairing list\n"
+    "  keymap list           the key mappings, per group\n"
+    "  keymap backup         copy the dongle's key maps to the backup files\n"
+    "  keymap restore        copy the backup files back to the dongle\n"
+    "  keymap clear          empty the dongle's key map\n";
+
+namespace {
+
+// The settings code's messages, as lines on the error stream.
+class StreamNotice final : public tw::sys::IUserNotice {
+public:
+    explicit StreamNotice(std::ostream& err) : m_err(err) {}
+    void show(Kind, std::string_view, std::string_view text) override { m_err << "twctl: " << text << "\n"; }
+
+private:
+    std::ostream& m_err;
+};
+
+class SettingsCommands {
+public:
+    SettingsCommands(const FlashCommandContext& c, std::ostream& err)
+        : m_c(c), m_notice(err), m_memory(c.devices), m_config(m_memory, m_notice, CLangLibrary::getInstance()),
+          m_manager(c.device, m_memory) {
+        m_manager.attachConfig(m_config);
+    }
+
+    std::optional<int> run(const std::string& command, std::span<const std::string> args) {
+        if (command == "config" && args.size() == 1 && args[0] == "dump") return dump();
+        if (command == "config" && args.size() == 3 && args[0] == "get") return get(args[1], args[2]);
+        if (command == "config" && args.size() == 4 && args[0] == "set") return set(args[1], args[2], args[3]);
+        if (command == "config" && args.size() == 1 && args[0] == "init") return init();
+        if (command == "config" && args.size() == 1 && args[0] == "sync") return sync();
+        if (command == "keymap" && args.size() == 1) return keymap(args[0]);
+        return std::nullopt;
+    }
+
+private:
+    // Every command starts from the dongle's configuration, as the agent does.
+    std::int32_t load() { return m_config.InitConfig(m_c.index); }
+
+    int done(const char* text) {
+        m_c.out << (m_c.json ? "{\"ok\":true}\n" : std::string(text) + "\n");
+        return kExitOk;
+    }
+
+    int dump() {
+        if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
+        const std::string text = m_config.GetConfigText(m_c.index);
+        if (!m_c.json) {
+            m_c.out << text;
+            return kExitOk;
+        }
+        CIniFileW ini;
+        ini.LoadText(text);
+        m_c.out << "{";
+        const char* sectionSeparator = "";
+        for (const auto& [sectionName, section] : ini.GetSections()) {
+            m_c.out << sectionSeparator << m_c.jsonString(tw::Utf8FromWide(sectionName)) << ":{";
+            const char* keySeparator = "";
+            for (const auto& [keyName, key] : section.GetKeys()) {
+                m_c.out << keySeparator << m_c.jsonString(tw::Utf8FromWide(keyName)) << ":"
+                        << m_c.jsonString(tw::Utf8FromWide(key.GetValue()));
+                keySeparator = ",";
+            }
+            m_c.out << "}";
+            sectionSeparator = ",";
+        }
+        m_c.out << "}\n";
+        return kExitOk;
+    }
+
+    int get(const std::string& section, const std::string& key) {
+        if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
+        const std::string value =
+            tw::Utf8FromWide(m_config.GetValueText(m_c.index, tw::WideFromUtf8(section), tw::WideFromUtf8(key)));
+        if (m_c.json) {
+            m_c.out << "{\"section\":" << m_c.jsonString(section) << ",\"key\":" << m_c.jsonString(key)
+                    << ",\"value\":" << m_c.jsonString(value) << "}\n";
+        } else {
+            m_c.out << value << "\n";
+        }
+        return kExitOk;
+    }
+
+    int set(const std::string& section, const std::string& key, const std::string& value) {
+        // What the text form cannot carry would read back as a different key or an extra line.
+        const bool oneLine = (section + key + value).find_first_of("\r\n") == std::string::npos;
+        if (section.empty() || key.empty() || key.find('=') != std::string::npos || !oneLine)
+            return m_c.usage("names are not empty, a key has no '=', and nothing has a line break");
+        if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
+        m_config.SetValueText(m_c.index, tw::WideFromUtf8(section), tw::WideFromUtf8(key), tw::WideFromUtf8(value));
+        if (const std::int32_t r = m_config.UpdateConfig(m_c.index, true)) return m_c.failed(r, "cannot save");
+        return done("saved");
+    }
+
+    int init() {
+        if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
+        if (m_c.json) {
+            m_c.out << "{\"ok\":true,\"file\":" << m_c.jsonString(m_config.GetConfigFileName(m_c.index).string())
+                    << "}\n";
+        } else {
+            m_c.out << "configuration in step: " << m_config.GetConfigFileName(m_c.index).string() << "\n";
+        }
+        return kExitOk;
+    }
+
+    int sync() {
+        if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
+        if (const std::int32_t r = m_manager.SyncPairedDevice(m_c.index)) return m_c.failed(r, "cannot sync the clients");
+        if (m_c.json) m_c.out << "[";
+        for (int slot = 0; slot < kClientSlots; ++slot) {
+            const auto value = [&](ConfigList first) {
+                return tw::Utf8FromWide(m_config.GetConfigValueSZ(m_c.index, configKey(first, slot)));
+            };
+            if (m_c.json) {
+                m_c.out << (slot ? "," : "") << "{\"slot\":" << slot + 1 << ",\"hotkey\":"
+                        << m_c.jsonString(value(HOTKEY_Client1)) << ",\"name\":" << m_c.jsonString(value(HOTKEY_Alias1))
+                        << ",\"address\":" << m_c.jsonString(value(HOTKEY_BDAddr1)) << "}";
+            } else if (!value(HOTKEY_Client1).empty()) {
+                m_c.out << "slot " << slot + 1 << "  " << value(HOTKEY_BDAddr1) << "  " << value(HOTKEY_Client1) << "  "
+                        << value(HOTKEY_Alias1) << "\n";
+            }
+        }
+        if (m_c.json) m_c.out << "]\n";
+        return kExitOk;
+    }
+
+    int keymap(const std::string& action) {
+        if (action != "list" && action != "backup" && action != "restore" && action != "clear") return m_c.usage(
+            "keymap takes list, backup, restore or clear");
+        if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
+        // The format is the first dongle's, whichever dongle is asked about.
+        if (m_c.index != 0) {
+            if (const std::int32_t r = m_config.InitConfig(0)) return m_c.failed(r, "cannot load the first dongle's configuration");
+        }
+        auto map = CKeyMapU::create(m_config.GetConfigValueSZ(0, SYSTEM_KeyMapVer), m_memory, m_config, m_notice,
+                                    CLangLibrary::getInstance());
+        if (!map) return m_c.failed(IKeyMap::kErrFailed, "the key-map version is unknown");
+        if (action == "backup") return check(map->Backup(m_c.index), "cannot back up", "backed up");
+        if (action == "restore") return check(map->Restore(m_c.index), "cannot restore", "restored");
+        if (action == "clear") return check(map->Clear(m_c.index), "cannot clear", "cleared");
+        return list(*map);
+    }
+
+    int check(std::int32_t r, const char* failure, const char* success) {
+        return r ? m_c.failed(r, failure) : done(success);
+    }
+
+    int list(IKeyMap& map) {
+        if (const std::int32_t r = map.Load(m_c.index)) return m_c.failed(r, "cannot read the key map");
+        // Format 1.0 has one table; its group selection changes nothing, so it lists as group 1 only.
+        const bool grouped = m_config.GetConfigValueSZ(0, SYSTEM_KeyMapVer) == L"2.0";
+        const int groups = grouped ? 4 : 1;
+        if (m_c.json) m_c.out << "[";
+        bool any = false;
+        for (int g = 0; g < groups; ++g) {
+            map.ActiveKeymapGrp(static_cast<std::uint16_t>(g));
+            for (std::uint16_t key = 0; key < 256; ++key) {
+                if (!map.IsValidKey(m_c.index, key)) continue;
+                const std::uint16_t i = m_c.index;
+                if (m_c.json) {
+                    m_c.out << (any ? "," : "") << "{\"group\":" << g + 1 << ",\"key\":" << key
+                            << ",\"from\":{\"mask\":" << map.GetMapMaskFrom(i, key) << ",\"vkey\":" << map.GetMapVKeyFrom(i, key)
+                            << ",\"keyId\":" << map.GetMapKeyFrom(i, key) << "},\"to\":{\"mask\":" << map.GetMapMaskTo(i, key)
+                            << ",\"vkey\":" << map.GetMapVKeyTo(i, key) << ",\"keyId\":" << map.GetMapKeyTo(i, key) << "}}";
+                } else {
+                    m_c.out << "group " << g + 1 << "  key " << key << "  mask " << map.GetMapMaskFrom(i, key) << " vkey "
+                            << map.GetMapVKeyFrom(i, key) << " id " << map.GetMapKeyFrom(i, key) << "  ->  mask "
+                            << map.GetMapMaskTo(i, key) << " vkey " << map.GetMapVKeyTo(i, key) << " id "
+                            << map.GetMapKeyTo(i, key) << "\n";
+                }
+                any = true;
+            }
+        }
+        if (m_c.json) m_c.out << "]\n";
+        if (!m_c.json && !any) m_c.out << "no key mapped\n";
+        return kExitOk;
+    }
+
+    const FlashCommandContext& m_c;
+    StreamNotice m_notice;
+    CTkAccMem m_memory;
+    CConfigMgr m_config;
+    CBCMMgr m_manager;
+};
+
+}  // namespace
+
+std::optional<int> runSettingsCommand(const FlashCommandContext& context, std::ostream& err, const std::string& command,
+                                      std::span<const std::string> args) {
+    if (command != "config" && command != "keymap") return std::nullopt;
+    SettingsCommands commands(context, err);
+    return commands.run(command, args);
+}
+
+}  // namespace tw::twctl

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "tools/twctl/FlashCommands.h"
+
+namespace tw::twctl {
+
+// The usage lines of the configuration and key-map commands.
+extern const char* const kSettingsUsage;
+
+// Runs config and keymap on the chosen dongle; nothing when the command is neither. Messages the
+// settings code shows go to err.
+std::optional<int> runSettingsCommand(const FlashCommandContext& context, std::ostream& err, const std::string& command,
+                                      std::span<const std::string> args);
+
+}  // namespace tw::twctl
