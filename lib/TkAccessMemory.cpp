@@ -249,18 +249,24 @@ bool CTkAccMem::SetMacAddr(std::uint16_t index, const BDAddr& addr) {
                       r->romHead.bdAddrLength);
 }
 
-bool CTkAccMem::ChangeBCMRom(std::uint16_t index, std::uint32_t function, const Progress& progress) {
-    // The image's base and size come from the Bluetooth block, so the whole record is needed.
+// The image's base and size come from the Bluetooth block, so the whole record is needed.
+bool CTkAccMem::imageContents(std::uint16_t index, std::uint32_t function, std::uint32_t& address,
+                              std::uint32_t& count) const {
     const Record* r = loadedRecord(index);
-    if (m_devices.GetCount() == 0 || !r) return false;
+    if (!r) return false;
     const UserSaverHeader& saver = r->userSaver;
     if (function < 1 || function > static_cast<std::uint32_t>(saver.functionCount())) return false;
     const std::uint32_t imageOffset = saver.imageOffset[function - 1];
-    if (imageOffset == 0) return false;
-    const std::uint32_t count = r->romHead.size;
-    if (count > kMaxImageBytes) return false;
-    const std::uint32_t source =
-        r->toc.regionAddress[kUserSaverRegion] + (r->romHead.base & 0xFFFF) + imageOffset;
+    if (imageOffset == 0 || r->romHead.size > kMaxImageBytes) return false;
+    address = r->toc.regionAddress[kUserSaverRegion] + (r->romHead.base & 0xFFFF) + imageOffset;
+    count = r->romHead.size;
+    return true;
+}
+
+bool CTkAccMem::ChangeBCMRom(std::uint16_t index, std::uint32_t function, const Progress& progress) {
+    std::uint32_t source = 0;
+    std::uint32_t count = 0;
+    if (m_devices.GetCount() == 0 || !imageContents(index, function, source, count)) return false;
     auto report = [&](int percent) {
         if (progress) progress(percent);
     };

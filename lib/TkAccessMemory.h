@@ -58,6 +58,9 @@ public:
     // The Bluetooth block of the device's record, or null while it has none.
     const tw::flash::ROMHEAD* romHead(std::uint16_t index) const;
     const tw::flash::TableOfContents* tableOfContents(std::uint16_t index) const;
+    // Where the EEPROM contents of device function 1 to 4 lie in the flash, and how many bytes they are;
+    // false when the loaded record has no such image.
+    bool imageContents(std::uint16_t index, std::uint32_t function, std::uint32_t& address, std::uint32_t& count) const;
 
 private:
     struct Record {

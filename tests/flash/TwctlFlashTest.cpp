@@ -40,11 +40,13 @@ TEST(TwctlFlash, NameMacAndFunctionChange) {
     EXPECT_EQ(t.run({"name", "Den"}).out, "Den\n");
     EXPECT_EQ(t.run({"--json", "name"}).out, "{\"name\":\"Den\"}\n");
     EXPECT_EQ(t.run({"mac"}).out, "00:0a:77:5e:00:01\n");
+    EXPECT_EQ(t.run({"function"}).out, "1\n");
     const Outcome change = t.run({"function", "3"});
     EXPECT_EQ(change.exitCode, tw::twctl::kExitOk) << change.err;
     EXPECT_NE(change.out.find("\rchanging the device function: 100%\n"), std::string::npos);
     EXPECT_EQ(t.run({"mac"}).out, "00:0a:77:5e:00:02\n");
     EXPECT_EQ(t.run({"name"}).out, "Den\n");
+    EXPECT_EQ(t.run({"--json", "function"}).out, "{\"function\":3}\n");
 }
 
 TEST(TwctlFlash, UsageErrorsAndFailures) {

@@ -16,7 +16,7 @@ namespace tw::twctl {
 const char* const kFlashUsage =
     "  name [NEW]            the dongle's Bluetooth name, or rename it\n"
     "  mac                   the dongle's own Bluetooth address\n"
-    "  function N            load the module image of device function N (1 to 4) into the module\n"
+    "  function [N]          the device function whose module image the module holds, or load that of N\n"
     "  userdata read KIND    hexdump of user area KIND (0 to 4)\n"
     "  flash dump ADDR LEN   hexdump of LEN bytes of serial flash from byte ADDR\n"
     "  sf id|status          the serial flash's ID or status byte, through raw access (first dongle)\n"
@@ -37,6 +37,7 @@ public:
     std::optional<int> run(const std::string& command, std::span<const std::string> args) {
         if (command == "name" && args.size() <= 1) return name(args);
         if (command == "mac" && args.empty()) return mac();
+        if (command == "function" && args.empty()) return currentFunction();
         if (command == "function" && args.size() == 1) return function(args[0]);
         if (command == "userdata" && args.size() == 2 && args[0] == "read") return userdata(args[1]);
         if (command == "flash" && args.size() == 3 && args[0] == "dump") return dump(args[1], args[2]);
@@ -98,6 +99,49 @@ private:
         if (shown >= 0) m_c.out << "\n";
         if (r != 0) return m_c.failed(r, "cannot change the device function");
         m_c.out << (m_c.json ? "{\"ok\":true}\n" : "device function changed\n");
+        return kExitOk;
+    }
+
+    // The image whose contents the EEPROM holds, but for the name and address every dongle has its own.
+    int currentFunction() {
+        if (!layoutFound()) return noLayout();
+        const tw::flash::ROMHEAD& head = *m_memory.romHead(m_c.index);
+        std::uint32_t address = 0;
+        std::uint32_t count = 0;
+        std::vector<std::uint8_t> eeprom;
+        if (m_memory.imageContents(m_c.index, 1, address, count)) {
+            eeprom.resize((count + tw::dev::kPageSize - 1) / tw::dev::kPageSize * tw::dev::kPageSize);
+            m_manager.BCM_StopService(m_c.index);
+            std::int32_t r = 0;
+            for (std::size_t at = 0; at < eeprom.size() && r == 0; at += tw::dev::kPageSize) {
+                r = m_c.device.Device_EEP_ReadPage(m_c.index, static_cast<std::uint16_t>(at),
+                                                   CTWDevVIf::Page(eeprom.data() + at, tw::dev::kPageSize));
+            }
+            m_manager.BCM_StartService(m_c.index);
+            if (r != 0) return m_c.failed(r, "cannot read the module's EEPROM");
+        }
+        const auto identity = [&](std::size_t i) {
+            return (i >= (head.nameAt & 0xFFFF) && i < (head.nameAt & 0xFFFF) + head.nameLength) ||
+                   (i >= (head.bdAddrAt & 0xFFFF) && i < (head.bdAddrAt & 0xFFFF) + head.bdAddrLength);
+        };
+        int found = 0;
+        for (std::uint32_t function = 1; found == 0 && m_memory.imageContents(m_c.index, function, address, count);
+             ++function) {
+            std::vector<std::uint8_t> image(count);
+            if (const std::int32_t r = m_manager.ReadData(m_c.index, address, count, image.data())) {
+                return m_c.failed(r, "cannot read the module images");
+            }
+            bool same = true;
+            for (std::size_t i = 0; i < count && same; ++i) same = identity(i) || image[i] == eeprom[i];
+            if (same) found = static_cast<int>(function);
+        }
+        if (m_c.json) {
+            m_c.out << "{\"function\":" << found << "}\n";
+        } else if (found == 0) {
+            m_c.out << "the module holds none of the flash's images\n";
+        } else {
+            m_c.out << found << "\n";
+        }
         return kExitOk;
     }
 
