@@ -106,8 +106,10 @@ int SimControl::run(const std::vector<std::string>& arguments, std::string& out)
     if (command == "dongles") {
         for (std::size_t i = 0; i < m_bus.dongleCount(); ++i) {
             SimDongle& d = m_bus.dongle(i);
+            const auto led = d.module().ledControlWord();
             out += std::to_string(i) + "  interface " + std::string(versionName(d.version())) +
-                   (d.plugged() ? "  plugged" : "  unplugged") + "  status " + hex4(d.module().statusWord()) + "\n";
+                   (d.plugged() ? "  plugged" : "  unplugged") + "  status " + hex4(d.module().statusWord()) +
+                   "  led " + (led ? hex4(*led) : std::string("-")) + "\n";
         }
         return kOk;
     }

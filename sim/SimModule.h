@@ -20,7 +20,9 @@ namespace tw::sim {
 //
 // Status word: 0 while held in reset or starting; bits 15-14 = 10 once running (a start failure can be
 // scripted); bits 1-0 the connection state (1 connectable,
-// 2 disconnected, 3 connected); bit 7 while a fresh connection settles.
+// 2 disconnected, 3 connected); bit 7 while a fresh connection settles. A restart drops the link and the
+// module does not page its clients by itself: a client comes back when it connects, or when the host
+// asks for a connection.
 // Thread contract: every call takes the owning dongle's lock; time is read from the clock port only.
 class SimModule {
 public:

@@ -165,7 +165,7 @@ TEST_F(SimDaemon, SurvivesMalformedRequests) {
     }
     std::string text;
     EXPECT_EQ(ctl({"dongles"}, &text), 0);
-    EXPECT_NE(text.find("0  interface 2.1  plugged"), std::string::npos);
+    EXPECT_NE(text.find("0  interface 2.1  plugged  status 0x8002  led -"), std::string::npos) << text;
 }
 
 TEST_F(SimDaemon, RefusesASecondDaemonOnALiveSocket) {
