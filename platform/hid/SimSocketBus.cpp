@@ -94,50 +94,41 @@ void SimSocketBus::close(Handle handle) {
     exchange(request.payload(), answer);
 }
 
-int SimSocketBus::sendFeatureReport(Handle handle, const std::uint8_t* data, std::size_t length) {
-    Writer request;
-    request.u8(static_cast<std::uint8_t>(Op::SetFeature)).u64(handle).bytes(data, length);
+int SimSocketBus::result(Writer& request, std::uint8_t* data, std::size_t length) {
     std::vector<std::uint8_t> answer;
     if (!exchange(request.payload(), answer)) return -1;
     Reader in(answer);
     const int result = in.i32();
+    if (data) {
+        const auto report = in.bytes();
+        if (!in.ok() || report.size() > length) return -1;
+        std::copy(report.begin(), report.end(), data);
+    }
     return in.ok() ? result : -1;
+}
+
+int SimSocketBus::sendFeatureReport(Handle handle, const std::uint8_t* data, std::size_t length) {
+    Writer request;
+    request.u8(static_cast<std::uint8_t>(Op::SetFeature)).u64(handle).bytes(data, length);
+    return result(request, nullptr, 0);
 }
 
 int SimSocketBus::writeOutputReport(Handle handle, const std::uint8_t* data, std::size_t length) {
     Writer request;
     request.u8(static_cast<std::uint8_t>(Op::WriteOutput)).u64(handle).bytes(data, length);
-    std::vector<std::uint8_t> answer;
-    if (!exchange(request.payload(), answer)) return -1;
-    Reader in(answer);
-    const int result = in.i32();
-    return in.ok() ? result : -1;
+    return result(request, nullptr, 0);
 }
 
 int SimSocketBus::getFeatureReport(Handle handle, std::uint8_t* data, std::size_t length) {
     Writer request;
     request.u8(static_cast<std::uint8_t>(Op::GetFeature)).u64(handle).bytes(data, length);
-    std::vector<std::uint8_t> answer;
-    if (!exchange(request.payload(), answer)) return -1;
-    Reader in(answer);
-    const int result = in.i32();
-    const auto report = in.bytes();
-    if (!in.ok() || report.size() > length) return -1;
-    std::copy(report.begin(), report.end(), data);
-    return result;
+    return result(request, data, length);
 }
 
 int SimSocketBus::readInputReport(Handle handle, std::uint8_t* data, std::size_t length, int timeoutMs) {
     Writer request;
     request.u8(static_cast<std::uint8_t>(Op::ReadInput)).u64(handle).u32(static_cast<std::uint32_t>(length)).i32(timeoutMs);
-    std::vector<std::uint8_t> answer;
-    if (!exchange(request.payload(), answer)) return -1;
-    Reader in(answer);
-    const int result = in.i32();
-    const auto report = in.bytes();
-    if (!in.ok() || report.size() > length) return -1;
-    std::copy(report.begin(), report.end(), data);
-    return result;
+    return result(request, data, length);
 }
 
 int SimSocketBus::control(const std::vector<std::string>& arguments, std::string& text) {

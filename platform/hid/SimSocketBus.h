@@ -7,6 +7,7 @@
 
 #include "platform/hid/IHidPort.h"
 #include "platform/hid/IVirtualHidBus.h"
+#include "platform/hid/SimWire.h"
 
 namespace tw::hid {
 
@@ -37,6 +38,8 @@ public:
 
 private:
     int connectSocket() const;
+    // Sends the request; the answer's result, and its report copied into data when data is given.
+    int result(simwire::Writer& request, std::uint8_t* data, std::size_t length);
 
     const std::string m_path;
     std::mutex m_lock;
