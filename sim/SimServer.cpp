@@ -120,7 +120,8 @@ void SimServer::stop() {
                 break;
             }
         }
-        std::this_thread::yield();
+        // A connection may sit in a read with a timeout: its thread ends when the read does.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     for (auto& thread : finished) thread.join();
     ::close(m_listen);
