@@ -143,6 +143,16 @@ std::int32_t CKeyMapV20::Load(std::uint16_t device) {
             resetGroup(device, g);
         }
     }
+    // A record is in use exactly when a group maps a key to it: a free record that a group still names
+    // would be handed out again and change that group's mapping, and a used one that none names is lost.
+    std::uint8_t* records = m_records[device];
+    for (std::size_t r = 0; r < kRecords; ++r) records[r * kRecordSize + kUsed] = 0;
+    for (std::size_t g = 0; g < kGroups; ++g) {
+        const std::uint8_t* table = group(device, g);
+        for (std::size_t k = 0; k < kIndexEntries; ++k) {
+            if (table[1 + k] < kRecords) records[table[1 + k] * kRecordSize + kUsed] = 1;
+        }
+    }
     return 0;
 }
 

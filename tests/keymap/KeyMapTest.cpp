@@ -168,6 +168,25 @@ TEST(KeyMapV20Test, LoadRepairsOnlyTheInconsistentGroups) {
     }
 }
 
+TEST(KeyMapV20Test, ARecordAGroupNamesIsNotHandedOutAgain) {
+    KeyMapRig k(L"2.0");
+    auto area = emptyV20Area();
+    // Key 0x41 maps to record 0, whose used byte was lost; record 5 is marked used but named by no key.
+    groupCount(area, 0) = 1;
+    groupEntry(area, 0, 0x41) = 0;
+    area[1064 + 1] = 1;
+    area[1064 + 5] = 7;
+    area[1064 + 5 * 29] = 1;
+    k.writeArea(2, area);
+    ASSERT_EQ(k.map->Load(0), 0);
+    const Mapping before = k.get(0x41);
+    k.set(0x42, mapping(0x42));
+    EXPECT_EQ(k.get(0x41), before);
+    ASSERT_EQ(k.map->Save(0), 0);
+    EXPECT_EQ(groupEntry(area = k.area(2), 0, 0x42), 1);
+    EXPECT_EQ(area[1064 + 5 * 29], 0);
+}
+
 TEST(KeyMapV20Test, MoreThanAHundredMappingsInAllAreNotSaved) {
     KeyMapRig k(L"2.0");
     auto area = emptyV20Area();
