@@ -1,6 +1,7 @@
 // The tw-dongle-sim program itself: serve with image files, drive it with ctl, restart it on the same state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
