@@ -168,8 +168,31 @@ TEST(IdentityFields, UnknownLayoutsAndLongAddressFieldsAreRefused) {
         EXPECT_EQ(f.manager.GetMacAddress(0, addr), CBCMMgr::kErrFailed);
         EXPECT_FALSE(f.memory.SetMacAddr(0, addr));
     }
+    {
+        // A field running past the two pages an access covers is not touched.
+        tw::sim::DongleOptions options;
+        options.flash.nameAt = 0x7C;
+        options.flash.nameLength = 100;
+        FlashRig f(options);
+        ASSERT_TRUE(f.memory.RefreshMemInfo(0));
+        const auto before = f.eeprom();
+        EXPECT_EQ(rename(f, std::string(100, 'n')), CBCMMgr::kErrFailed);
+        EXPECT_EQ(f.eeprom(), before);
+    }
     FlashRig noRecord;
     EXPECT_EQ(readName(noRecord), "(failed)") << "nothing before RefreshMemInfo";
+}
+
+TEST(FunctionChange, ImageSizeBeyondTheEepromAddressesIsRefused) {
+    FlashRig f;
+    const auto& layout = f.dongle.options().flash;
+    std::uint8_t size[4];
+    tw::flash::putSwapped32(size, 0x20000);
+    f.dongle.flash().write(layout.userEnd - layout.userSaverSize + 128 + 44, size);
+    ASSERT_TRUE(f.memory.RefreshMemInfo(0));
+    const auto before = f.eeprom();
+    EXPECT_EQ(f.manager.ChangeROMProc(0, DEVFUNC_2, {}), CBCMMgr::kErrFailed);
+    EXPECT_EQ(f.eeprom(), before);
 }
 
 TEST(IdentityFaults, RefusedPageWriteFailsTheVerificationAndTheModuleStillRestarts) {
@@ -281,6 +304,13 @@ TEST(RomImage, ExtractReadsTheFieldsFromTheirPages) {
     BDAddr addr{};
     EXPECT_EQ(f.manager.ExtractDeviceMac(0, header, addr), 0);
     EXPECT_EQ(addr, f.dongle.options().address);
+    // A field near the page's end yields what the page holds of it, and nothing more is written.
+    tw::flash::ROMHEAD nearEnd = header;
+    nearEnd.nameAt = 0x3C;
+    std::memset(name, 0xEE, sizeof name);
+    EXPECT_EQ(f.manager.ExtractDeviceName(0, nearEnd, name), 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(name, name + 4), f.dongle.eeprom().bytes(0x3C, 4));
+    EXPECT_EQ(name[4], 0xEE);
     EXPECT_EQ(f.manager.BCM_StartService(0), 0);
     EXPECT_EQ(f.manager.ExtractDeviceMac(0, header, addr), CHIDTrans::kErrEepRead) << "EEPROM access is off";
 }

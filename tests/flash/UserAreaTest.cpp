@@ -129,6 +129,36 @@ TEST(UserAreaLayout, AccessLimitAndOutsideOffsetsAreRefusedWithoutFlashAccess) {
     EXPECT_TRUE(f.dongle.receivedReports().empty());
 }
 
+TEST(UserAreaLayout, ImplausibleTableOfContentsValuesKeepWritesInsideTheUserBlocks) {
+    struct Case {
+        const char* what;
+        std::uint32_t userEnd;
+        std::uint32_t accessLimit;
+        std::uint32_t offset, length;
+    };
+    const Case cases[] = {
+        {"access limit beyond the block", 0x400000, 0xFFFFFFFF, 4096 + 100, 4096},
+        {"end of the user blocks below 16 KiB", 0x2000, 4096, 0, 16},
+        {"end of the user blocks off a block boundary", 0x3FF200, 4096, 0, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlashRig f;
+        std::uint8_t toc[512];
+        const auto sector = f.dongle.flash().bytes(0, 512);
+        std::copy(sector.begin(), sector.end(), toc);
+        tw::flash::putSwapped32(&toc[40], c.userEnd);
+        tw::flash::putSwapped32(&toc[48], c.accessLimit);
+        f.dongle.flash().write(0, toc);
+        ASSERT_TRUE(f.memory.RefreshMemInfo(0));
+        std::vector<std::uint8_t> buffer(8192, 0x33);
+        f.dongle.clearReceivedReports();
+        EXPECT_FALSE(f.memory.SaveUserData(0, c.offset, buffer.data(), c.length));
+        EXPECT_FALSE(f.memory.LoadUserData(0, c.offset, buffer.data(), c.length));
+        EXPECT_TRUE(f.dongle.receivedReports().empty());
+    }
+}
+
 TEST(UserAreaLayout, DamagedTableOfContentsFailsEveryUserAreaOperation) {
     FlashRig f;
     ASSERT_TRUE(f.memory.RefreshMemInfo(0));
