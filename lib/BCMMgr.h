@@ -15,8 +15,8 @@ class CConfigMgr;
 // its device function, patch and read configuration images, and read raw flash. Results are 0 or a code;
 // the device operations' codes pass through.
 //
-// The configuration keys some procedures also touch (the address as "DeviceMac", the function as
-// "DeviceFunc", the client list) belong to the configuration store, which calls these for the dongle's side.
+// Some procedures also keep the attached configuration store in step: the restored address as "DeviceMac",
+// the new function as "DeviceFunc", and the client list.
 //
 // Threads: no lock; one thread at a time. The waits sleep on the process clock.
 class CBCMMgr {
