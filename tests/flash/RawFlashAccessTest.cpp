@@ -49,7 +49,7 @@ TEST(CommandWindow, OpensOnTheDiskThatVanishesAndReturnsAsTheWindow) {
     const auto start = r.rig.clock.now();
     ASSERT_TRUE(device->SFOpen());
     EXPECT_EQ(r.rig.bus.dongle(0).diskMedia(), tw::sim::SimDongle::DiskMedia::CommandWindow);
-    EXPECT_EQ(r.rig.elapsedSince(start).count() >= 110, true) << "one vanishing pass and one return pass";
+    EXPECT_GE(r.rig.elapsedSince(start).count(), 110) << "one vanishing pass and one return pass";
 }
 
 TEST(CommandWindow, SectorNumbersCarryTheCommands) {
