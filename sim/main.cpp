@@ -100,6 +100,8 @@ int serve(const std::vector<std::string>& args) {
     std::thread serving([&server] { server.serve(); });
     int received = 0;
     sigwait(&signals, &received);
+    // Pulling the dongles out ends the reads that connections are waiting in, so the server stops at once.
+    for (std::size_t i = 0; i < bus.dongleCount(); ++i) bus.dongle(i).unplug();
     server.stop();
     serving.join();
     for (auto& image : images) image->sync();
