@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!CConfigMgr::convertMac2Byte(text, bytes)) return 0;
     const std::wstring printed = CConfigMgr::convertBYTE2Mac(bytes);
     BDAddr again;
-    if (!CConfigMgr::convertMac2Byte(printed, again) || again != bytes || printed.size() != 17) __builtin_trap();
+    if (!CConfigMgr::convertMac2Byte(printed, again) || again != bytes || printed.size() != 17)
+        __builtin_trap();
     return 0;
 }

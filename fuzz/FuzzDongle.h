@@ -44,7 +44,8 @@ struct FuzzDongle {
     // User area n (1 to 4) is user block n - 1.
     void writeBlock(int block, std::span<const std::uint8_t> bytes) {
         std::string padded(4096, '\0');
-        padded.replace(0, std::min<std::size_t>(bytes.size(), 4096), reinterpret_cast<const char*>(bytes.data()),
+        padded.replace(0, std::min<std::size_t>(bytes.size(), 4096),
+                       reinterpret_cast<const char*>(bytes.data()),
                        std::min<std::size_t>(bytes.size(), 4096));
         dongle.flash().write(userStart() + 4096 * block,
                              std::span(reinterpret_cast<const std::uint8_t*>(padded.data()), padded.size()));
@@ -56,7 +57,7 @@ struct FuzzDongle {
         return config;
     }
 
-private:
+  private:
     FuzzDongle() {
         CLog::getInstance().setFilter(CLog::kFatal);
         tw::sys::setProcessClock(&clock);

@@ -20,8 +20,9 @@ Snapshot snapshot(IKeyMap& map) {
         for (std::uint16_t k = 0; k < 262; ++k) {
             s.valid[g][k] = map.IsValidKey(0, k);
             if (!s.valid[g][k]) continue;
-            const std::uint16_t f[6] = {map.GetMapMaskFrom(0, k), map.GetMapVKeyFrom(0, k), map.GetMapKeyFrom(0, k),
-                                        map.GetMapMaskTo(0, k),   map.GetMapVKeyTo(0, k),   map.GetMapKeyTo(0, k)};
+            const std::uint16_t f[6] = {map.GetMapMaskFrom(0, k), map.GetMapVKeyFrom(0, k),
+                                        map.GetMapKeyFrom(0, k),  map.GetMapMaskTo(0, k),
+                                        map.GetMapVKeyTo(0, k),   map.GetMapKeyTo(0, k)};
             std::memcpy(s.fields[g][k], f, sizeof f);
         }
     }

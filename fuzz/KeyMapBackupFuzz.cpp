@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto map = CKeyMapU::create(v10 ? L"" : L"2.0", d.memory, *config, d.notice, d.language);
     std::filesystem::create_directories(IKeyMap::GetKeymapWinFileName(0).parent_path());
     for (const auto& path : {IKeyMap::GetKeymapWinFileName(0), IKeyMap::GetKeymapMacFileName(0)}) {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data + 1),
-                                                    static_cast<std::streamsize>(size - 1));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     }
     const std::size_t needed = v10 ? 3328 : 4096;
     const std::int32_t restored = map->Restore(0);

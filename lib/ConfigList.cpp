@@ -87,7 +87,8 @@ const ConfigKeyInfo* configKeyInfo(ConfigList key) {
 
 std::optional<ConfigList> findConfigKey(std::wstring_view section, std::wstring_view key) {
     for (std::size_t i = 0; i < kKeys.size(); ++i) {
-        if (sameName(kKeys[i].section, section) && sameName(kKeys[i].key, key)) return static_cast<ConfigList>(i);
+        if (sameName(kKeys[i].section, section) && sameName(kKeys[i].key, key))
+            return static_cast<ConfigList>(i);
     }
     return std::nullopt;
 }

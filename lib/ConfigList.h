@@ -77,7 +77,9 @@ inline constexpr int kOpenDates = 5;
 inline constexpr int kSpecialGroups = 4;
 
 // Member n (0-based) of a numbered family: configKey(HOTKEY_Client1, 2) is HOTKEY_Client3.
-constexpr ConfigList configKey(ConfigList first, int n) { return static_cast<ConfigList>(first + n); }
+constexpr ConfigList configKey(ConfigList first, int n) {
+    return static_cast<ConfigList>(first + n);
+}
 
 // How a read treats a missing value.
 enum class ReadRule : std::uint8_t {
@@ -86,7 +88,7 @@ enum class ReadRule : std::uint8_t {
     EmptyToDefault,  // an empty text gives the read default, which is written back
     FixedFontName,   // the stored value is ignored
     FixedFontSize,
-    GroupName,       // empty gives "Group<N>", written back
+    GroupName,  // empty gives "Group<N>", written back
 };
 
 enum class ValueKind : std::uint8_t { Number, Flag, Text };
@@ -97,7 +99,8 @@ struct ConfigKeyInfo {
     ValueKind kind;
     const wchar_t* defaultText;  // what Config_MakeDefault writes; null for keys without a default
     ReadRule rule;
-    const wchar_t* readDefault;  // what a read falls back to under its rule (differs from the default for Lang)
+    const wchar_t*
+        readDefault;  // what a read falls back to under its rule (differs from the default for Lang)
 };
 
 // The table entry of a key; keys outside the enumeration have none.

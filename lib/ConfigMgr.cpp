@@ -72,7 +72,8 @@ std::wstring CConfigMgr::stored(std::uint16_t device, const ConfigKeyInfo& info)
 }
 
 void CConfigMgr::store(std::uint16_t device, const ConfigKeyInfo& info, std::wstring_view value) {
-    if (CIniFileW* text = ini(device)) text->AddSection(info.section)->AddKey(info.key)->SetValue(std::wstring(value));
+    if (CIniFileW* text = ini(device))
+        text->AddSection(info.section)->AddKey(info.key)->SetValue(std::wstring(value));
 }
 
 std::uint32_t CConfigMgr::GetConfigValueDW(std::uint16_t device, ConfigList key) {
@@ -80,17 +81,20 @@ std::uint32_t CConfigMgr::GetConfigValueDW(std::uint16_t device, ConfigList key)
     if (info == nullptr) return 0;
     if (key == SYSTEM_KeyMapVer) device = 0;  // one key-map format for every dongle
     switch (info->rule) {
-        case ReadRule::FixedFontSize: return parseNumber(info->readDefault);
+        case ReadRule::FixedFontSize:
+            return parseNumber(info->readDefault);
         case ReadRule::FixedFontName:
         case ReadRule::EmptyToDefault:
-        case ReadRule::GroupName: return parseNumber(GetConfigValueSZ(device, key));
+        case ReadRule::GroupName:
+            return parseNumber(GetConfigValueSZ(device, key));
         case ReadRule::ZeroToDefault: {
             const std::uint32_t value = parseNumber(stored(device, *info));
             if (value != 0) return value;
             store(device, *info, info->readDefault);
             return parseNumber(info->readDefault);
         }
-        case ReadRule::Raw: break;
+        case ReadRule::Raw:
+            break;
     }
     return parseNumber(stored(device, *info));
 }
@@ -101,8 +105,10 @@ std::wstring CConfigMgr::GetConfigValueSZ(std::uint16_t device, ConfigList key) 
     if (key == SYSTEM_KeyMapVer) device = 0;
     switch (info->rule) {
         case ReadRule::FixedFontName:
-        case ReadRule::FixedFontSize: return info->readDefault;
-        case ReadRule::ZeroToDefault: return decimal(GetConfigValueDW(device, key));
+        case ReadRule::FixedFontSize:
+            return info->readDefault;
+        case ReadRule::ZeroToDefault:
+            return decimal(GetConfigValueDW(device, key));
         case ReadRule::EmptyToDefault: {
             std::wstring value = stored(device, *info);
             if (!value.empty()) return value;
@@ -116,7 +122,8 @@ std::wstring CConfigMgr::GetConfigValueSZ(std::uint16_t device, ConfigList key) 
             store(device, *info, value);
             return value;
         }
-        case ReadRule::Raw: break;
+        case ReadRule::Raw:
+            break;
     }
     return stored(device, *info);
 }
@@ -136,7 +143,8 @@ void CConfigMgr::SetConfigValue(std::uint16_t device, ConfigList key, std::wstri
     if (key == SYSTEM_Lang) SetLangID(static_cast<int>(parseNumber(value)));
 }
 
-std::wstring CConfigMgr::GetValueText(std::uint16_t device, std::wstring_view section, std::wstring_view key) {
+std::wstring CConfigMgr::GetValueText(std::uint16_t device, std::wstring_view section,
+                                      std::wstring_view key) {
     if (const auto known = findConfigKey(section, key)) return GetConfigValueSZ(device, *known);
     const CIniFileW* text = ini(device);
     const auto* s = text ? text->GetSection(section) : nullptr;
@@ -264,7 +272,8 @@ std::int32_t CConfigMgr::LoadConfigFile(std::uint16_t device) {
         block.resize(h.dataSize);
         // A length of 0 asks for the whole area, which is what a full-size text needs.
         const std::uint32_t length = h.dataSize == kMaxTextSize ? 0 : h.dataSize;
-        if (std::int32_t r = LoadUserData(device, USERDATA_CONFIG, reinterpret_cast<std::uint8_t*>(block.data()), length))
+        if (std::int32_t r =
+                LoadUserData(device, USERDATA_CONFIG, reinterpret_cast<std::uint8_t*>(block.data()), length))
             return r;
     }
 
@@ -285,7 +294,8 @@ std::int32_t CConfigMgr::LoadConfigFile(std::uint16_t device) {
                                        h.dataChecksum != checksum::of(textBytes(block)));
     if (damaged) {
         CLog::getInstance().print(__FILE__, __LINE__,
-                                  "%z2[ERROR] The configuration on the dongle %d is damaged: defaults.\n", device);
+                                  "%z2[ERROR] The configuration on the dongle %d is damaged: defaults.\n",
+                                  device);
         if (!Config_MakeDefault(device)) return kErrCreateFile;
         if (std::int32_t r = SaveConfigFile(device)) return r;
     }
@@ -355,7 +365,8 @@ bool CConfigMgr::RecordOpenDate(std::uint16_t device) {
 }
 
 bool CConfigMgr::RecordOpenDate(std::uint16_t device, std::wstring_view today) {
-    if (device >= kMaxDevices || !GetConfigValueSZ(device, configKey(SYSTEM_OpenDate1, kOpenDates - 1)).empty())
+    if (device >= kMaxDevices ||
+        !GetConfigValueSZ(device, configKey(SYSTEM_OpenDate1, kOpenDates - 1)).empty())
         return false;
     for (int i = 0; i < kOpenDates; ++i) {
         const ConfigList key = configKey(SYSTEM_OpenDate1, i);
@@ -370,11 +381,27 @@ bool CConfigMgr::RecordOpenDate(std::uint16_t device, std::wstring_view today) {
 bool CConfigMgr::SetModifierState(bool keyUp, unsigned virtualKey) {
     std::atomic<std::uint32_t>* flag = nullptr;
     switch (virtualKey) {
-        case 16: case 160: case 161: flag = &m_shift; break;
-        case 17: case 162: case 163: flag = &m_ctrl; break;
-        case 18: case 164: case 165: flag = &m_alt; break;
-        case 91: case 92: flag = &m_win; break;
-        default: return false;
+        case 16:
+        case 160:
+        case 161:
+            flag = &m_shift;
+            break;
+        case 17:
+        case 162:
+        case 163:
+            flag = &m_ctrl;
+            break;
+        case 18:
+        case 164:
+        case 165:
+            flag = &m_alt;
+            break;
+        case 91:
+        case 92:
+            flag = &m_win;
+            break;
+        default:
+            return false;
     }
     flag->store(keyUp ? 0 : 1, std::memory_order_relaxed);
     return !keyUp;
@@ -383,7 +410,8 @@ bool CConfigMgr::SetModifierState(bool keyUp, unsigned virtualKey) {
 bool CConfigMgr::CaptureMouseSettings(std::uint16_t device) {
     tw::input::PointerAcceleration acceleration;
     int speed = 0;
-    if (m_pointer == nullptr || !m_pointer->acceleration(acceleration) || !m_pointer->speed(speed)) return false;
+    if (m_pointer == nullptr || !m_pointer->acceleration(acceleration) || !m_pointer->speed(speed))
+        return false;
     SetConfigValue(device, MOUSE_Threshold1, static_cast<std::uint32_t>(acceleration.threshold1));
     SetConfigValue(device, MOUSE_Threshold2, static_cast<std::uint32_t>(acceleration.threshold2));
     SetConfigValue(device, MOUSE_ThresLevel, static_cast<std::uint32_t>(acceleration.acceleration));
@@ -404,8 +432,8 @@ bool CConfigMgr::ApplyMouseSettings(std::uint16_t device) {
 
 std::wstring CConfigMgr::convertBYTE2Mac(const BDAddr& bytes) {
     wchar_t text[18];
-    std::swprintf(text, 18, L"%.2x:%.2x:%.2x:%.2x:%.2x:%.2x", bytes[5], bytes[4], bytes[3], bytes[2], bytes[1],
-                  bytes[0]);
+    std::swprintf(text, 18, L"%.2x:%.2x:%.2x:%.2x:%.2x:%.2x", bytes[5], bytes[4], bytes[3], bytes[2],
+                  bytes[1], bytes[0]);
     return text;
 }
 

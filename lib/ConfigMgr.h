@@ -45,7 +45,7 @@ struct LangSelKeyInfo {
 // Threads: no lock. Callers keep the writes of one device on one thread. The modifier-held flags are
 // single aligned words written by the hook thread and read anywhere.
 class CConfigMgr : public CUserData {
-public:
+  public:
     static constexpr int kMaxDevices = 6;
     static constexpr std::size_t kMaxTextSize = 3584;
     static constexpr std::uint32_t kDataOffset = 512;
@@ -77,7 +77,8 @@ public:
     // Any section and key of the text, as stored: what tools and the restore library reach beyond the
     // table. Keys of the table read through their rules.
     std::wstring GetValueText(std::uint16_t device, std::wstring_view section, std::wstring_view key);
-    void SetValueText(std::uint16_t device, std::wstring_view section, std::wstring_view key, std::wstring_view value);
+    void SetValueText(std::uint16_t device, std::wstring_view section, std::wstring_view key,
+                      std::wstring_view value);
     // The in-memory text as the file holds it.
     std::string GetConfigText(std::uint16_t device) const;
 
@@ -128,7 +129,7 @@ public:
     static const wchar_t* getHotkeyAliasName(int i);   // 0 to 3: "Bluetooth1" ..
     static const LangSelKeyInfo* getLangSelKeyInfo(CVLANGKEY k);
 
-private:
+  private:
     CIniFileW* ini(std::uint16_t device);
     // The stored text of a key, or empty.
     std::wstring stored(std::uint16_t device, const ConfigKeyInfo& info);

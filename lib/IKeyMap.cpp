@@ -47,9 +47,10 @@ std::string IKeyMap::languageText(std::uint32_t number) const {
     return m_language.getString(number);
 }
 
-std::int32_t IKeyMap::writeBackupFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) const {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(path.empty() ? nullptr : std::fopen(path.c_str(), "wb"),
-                                                         &std::fclose);
+std::int32_t IKeyMap::writeBackupFile(const std::filesystem::path& path,
+                                      std::span<const std::uint8_t> bytes) const {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        path.empty() ? nullptr : std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) return kErrCreateBackup;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
     const bool closed = std::fclose(file.release()) == 0;
@@ -59,8 +60,8 @@ std::int32_t IKeyMap::writeBackupFile(const std::filesystem::path& path, std::sp
 }
 
 std::int32_t IKeyMap::readBackupFile(const std::filesystem::path& path, std::span<std::uint8_t> bytes) const {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        path.empty() ? nullptr : std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return kErrNoBackup;
     if (std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size()) return 0;
     showMessage("Error occured while keymap file is loading to buffer!\n " + path.string());

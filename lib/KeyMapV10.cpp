@@ -8,7 +8,8 @@
 namespace {
 
 // Offsets within an entry.
-constexpr std::size_t kUsed = 0, kVKeyFrom = 1, kVKeyTo = 3, kKeyFrom = 5, kKeyTo = 7, kMaskFrom = 9, kMaskTo = 11;
+constexpr std::size_t kUsed = 0, kVKeyFrom = 1, kVKeyTo = 3, kKeyFrom = 5, kKeyTo = 7, kMaskFrom = 9,
+                      kMaskTo = 11;
 
 }  // namespace
 
@@ -46,9 +47,10 @@ std::int32_t CKeyMapV10::Load(std::uint16_t device) {
     std::uint32_t used = 0;
     for (std::size_t k = 0; k < kEntries; ++k) {
         if (m_table[device][k * kEntrySize + kUsed] != 0 && ++used > allowed) {
-            CLog::getInstance().print(__FILE__, __LINE__,
-                                      "%z3[NOTE] Key map of the dongle %d holds more than %u mappings: dropped.\n",
-                                      device, allowed);
+            CLog::getInstance().print(
+                __FILE__, __LINE__,
+                "%z3[NOTE] Key map of the dongle %d holds more than %u mappings: dropped.\n", device,
+                allowed);
             clearUsed(device);
             Save(device);
             break;
@@ -62,12 +64,24 @@ bool CKeyMapV10::IsValidKey(std::uint16_t device, std::uint16_t keyIndex) const 
     return e && e[kUsed] != 0;
 }
 
-std::uint16_t CKeyMapV10::GetMapMaskFrom(std::uint16_t d, std::uint16_t k) const { return field(d, k, kMaskFrom); }
-std::uint16_t CKeyMapV10::GetMapVKeyFrom(std::uint16_t d, std::uint16_t k) const { return field(d, k, kVKeyFrom); }
-std::uint16_t CKeyMapV10::GetMapKeyFrom(std::uint16_t d, std::uint16_t k) const { return field(d, k, kKeyFrom); }
-std::uint16_t CKeyMapV10::GetMapMaskTo(std::uint16_t d, std::uint16_t k) const { return field(d, k, kMaskTo); }
-std::uint16_t CKeyMapV10::GetMapVKeyTo(std::uint16_t d, std::uint16_t k) const { return field(d, k, kVKeyTo); }
-std::uint16_t CKeyMapV10::GetMapKeyTo(std::uint16_t d, std::uint16_t k) const { return field(d, k, kKeyTo); }
+std::uint16_t CKeyMapV10::GetMapMaskFrom(std::uint16_t d, std::uint16_t k) const {
+    return field(d, k, kMaskFrom);
+}
+std::uint16_t CKeyMapV10::GetMapVKeyFrom(std::uint16_t d, std::uint16_t k) const {
+    return field(d, k, kVKeyFrom);
+}
+std::uint16_t CKeyMapV10::GetMapKeyFrom(std::uint16_t d, std::uint16_t k) const {
+    return field(d, k, kKeyFrom);
+}
+std::uint16_t CKeyMapV10::GetMapMaskTo(std::uint16_t d, std::uint16_t k) const {
+    return field(d, k, kMaskTo);
+}
+std::uint16_t CKeyMapV10::GetMapVKeyTo(std::uint16_t d, std::uint16_t k) const {
+    return field(d, k, kVKeyTo);
+}
+std::uint16_t CKeyMapV10::GetMapKeyTo(std::uint16_t d, std::uint16_t k) const {
+    return field(d, k, kKeyTo);
+}
 
 void CKeyMapV10::SetKeyMapInfo(std::uint16_t device, std::uint16_t, std::uint16_t keyIndex, std::uint8_t used,
                                std::uint16_t maskFrom, std::uint16_t vkeyFrom, std::uint16_t keyFrom,
@@ -89,13 +103,15 @@ void CKeyMapV10::RemoveMapInfo(std::uint16_t device, std::uint16_t keyIndex) {
 
 // The area's table goes to the file as it stands; the map being edited in memory is left alone, so a
 // backup of the Mac area never replaces it.
-std::int32_t CKeyMapV10::SaveKeyMapInDisk(std::uint16_t device, const std::filesystem::path& path, USERDATA area) {
+std::int32_t CKeyMapV10::SaveKeyMapInDisk(std::uint16_t device, const std::filesystem::path& path,
+                                          USERDATA area) {
     Area image;
     if (std::int32_t r = LoadUserData(device, area, image.data(), 0)) return r;
     return writeBackupFile(path, std::span(image).first(kTableSize));
 }
 
-std::int32_t CKeyMapV10::LoadKeyMapInDisk(std::uint16_t device, const std::filesystem::path& path, USERDATA area) {
+std::int32_t CKeyMapV10::LoadKeyMapInDisk(std::uint16_t device, const std::filesystem::path& path,
+                                          USERDATA area) {
     Area image{};
     if (std::int32_t r = readBackupFile(path, std::span(image).first(kTableSize))) return r;
     return SaveUserData(device, area, image.data(), kAreaSize);

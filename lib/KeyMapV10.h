@@ -8,7 +8,7 @@
 // start of user area 2). The configuration key KeyMapNum caps how many entries may be in use; a stored
 // table with more is dropped and rewritten empty.
 class CKeyMapV10 final : public IKeyMap {
-public:
+  public:
     static constexpr std::size_t kEntries = 256;
     static constexpr std::size_t kEntrySize = 13;
     static constexpr std::size_t kTableSize = kEntries * kEntrySize;  // 3328
@@ -26,15 +26,17 @@ public:
     std::uint16_t GetMapVKeyTo(std::uint16_t device, std::uint16_t keyIndex) const override;
     std::uint16_t GetMapKeyTo(std::uint16_t device, std::uint16_t keyIndex) const override;
     void SetKeyMapInfo(std::uint16_t device, std::uint16_t group, std::uint16_t keyIndex, std::uint8_t used,
-                       std::uint16_t maskFrom, std::uint16_t vkeyFrom, std::uint16_t keyFrom, std::uint16_t maskTo,
-                       std::uint16_t vkeyTo, std::uint16_t keyTo) override;
+                       std::uint16_t maskFrom, std::uint16_t vkeyFrom, std::uint16_t keyFrom,
+                       std::uint16_t maskTo, std::uint16_t vkeyTo, std::uint16_t keyTo) override;
     void RemoveMapInfo(std::uint16_t device, std::uint16_t keyIndex) override;
     std::int32_t LoadBackupFile(const std::filesystem::path&, Area&) override { return 0; }
     std::int32_t Clear(std::uint16_t) override { return 0; }
-    std::int32_t SaveKeyMapInDisk(std::uint16_t device, const std::filesystem::path& path, USERDATA area) override;
-    std::int32_t LoadKeyMapInDisk(std::uint16_t device, const std::filesystem::path& path, USERDATA area) override;
+    std::int32_t SaveKeyMapInDisk(std::uint16_t device, const std::filesystem::path& path,
+                                  USERDATA area) override;
+    std::int32_t LoadKeyMapInDisk(std::uint16_t device, const std::filesystem::path& path,
+                                  USERDATA area) override;
 
-private:
+  private:
     // The entry of a key, or null for a device or key index out of range.
     std::uint8_t* entry(std::uint16_t device, std::uint16_t keyIndex);
     const std::uint8_t* entry(std::uint16_t device, std::uint16_t keyIndex) const;

@@ -45,12 +45,24 @@ std::uint16_t CKeyMapV20::field(std::uint16_t device, std::uint16_t keyIndex, st
     return r ? get16(r + offset) : 0;
 }
 
-std::uint16_t CKeyMapV20::GetMapMaskFrom(std::uint16_t d, std::uint16_t k) const { return field(d, k, kFrom + kMask); }
-std::uint16_t CKeyMapV20::GetMapVKeyFrom(std::uint16_t d, std::uint16_t k) const { return field(d, k, kFrom + kVKey); }
-std::uint16_t CKeyMapV20::GetMapKeyFrom(std::uint16_t d, std::uint16_t k) const { return field(d, k, kFrom + kKeyId); }
-std::uint16_t CKeyMapV20::GetMapMaskTo(std::uint16_t d, std::uint16_t k) const { return field(d, k, kTo + kMask); }
-std::uint16_t CKeyMapV20::GetMapVKeyTo(std::uint16_t d, std::uint16_t k) const { return field(d, k, kTo + kVKey); }
-std::uint16_t CKeyMapV20::GetMapKeyTo(std::uint16_t d, std::uint16_t k) const { return field(d, k, kTo + kKeyId); }
+std::uint16_t CKeyMapV20::GetMapMaskFrom(std::uint16_t d, std::uint16_t k) const {
+    return field(d, k, kFrom + kMask);
+}
+std::uint16_t CKeyMapV20::GetMapVKeyFrom(std::uint16_t d, std::uint16_t k) const {
+    return field(d, k, kFrom + kVKey);
+}
+std::uint16_t CKeyMapV20::GetMapKeyFrom(std::uint16_t d, std::uint16_t k) const {
+    return field(d, k, kFrom + kKeyId);
+}
+std::uint16_t CKeyMapV20::GetMapMaskTo(std::uint16_t d, std::uint16_t k) const {
+    return field(d, k, kTo + kMask);
+}
+std::uint16_t CKeyMapV20::GetMapVKeyTo(std::uint16_t d, std::uint16_t k) const {
+    return field(d, k, kTo + kVKey);
+}
+std::uint16_t CKeyMapV20::GetMapKeyTo(std::uint16_t d, std::uint16_t k) const {
+    return field(d, k, kTo + kKeyId);
+}
 
 void CKeyMapV20::SetKeyMapInfo(std::uint16_t device, std::uint16_t, std::uint16_t keyIndex, std::uint8_t,
                                std::uint16_t maskFrom, std::uint16_t vkeyFrom, std::uint16_t keyFrom,
@@ -137,9 +149,9 @@ std::int32_t CKeyMapV20::Load(std::uint16_t device) {
             if (k < 256 && table[1 + k] != kNotMapped) ++mapped;
         }
         if (mapped != table[0] || !inRange) {
-            CLog::getInstance().print(__FILE__, __LINE__,
-                                      "%z3[NOTE] Key-map group %d of the dongle %d is inconsistent: emptied.\n",
-                                      static_cast<int>(g), device);
+            CLog::getInstance().print(
+                __FILE__, __LINE__, "%z3[NOTE] Key-map group %d of the dongle %d is inconsistent: emptied.\n",
+                static_cast<int>(g), device);
             resetGroup(device, g);
         }
     }
@@ -165,13 +177,15 @@ std::int32_t CKeyMapV20::Clear(std::uint16_t device) {
     return SaveUserData(device, USERDATA_BLOCK1, zeros.data(), kAreaSize);
 }
 
-std::int32_t CKeyMapV20::SaveKeyMapInDisk(std::uint16_t device, const std::filesystem::path& path, USERDATA area) {
+std::int32_t CKeyMapV20::SaveKeyMapInDisk(std::uint16_t device, const std::filesystem::path& path,
+                                          USERDATA area) {
     Area image;
     if (std::int32_t r = LoadUserData(device, area, image.data(), 0)) return r;
     return writeBackupFile(path, image);
 }
 
-std::int32_t CKeyMapV20::LoadKeyMapInDisk(std::uint16_t device, const std::filesystem::path& path, USERDATA area) {
+std::int32_t CKeyMapV20::LoadKeyMapInDisk(std::uint16_t device, const std::filesystem::path& path,
+                                          USERDATA area) {
     Area image;
     if (std::int32_t r = LoadBackupFile(path, image)) return r;
     return SaveUserData(device, area, image.data(), kAreaSize);

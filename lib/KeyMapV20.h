@@ -8,7 +8,7 @@
 // table from key index to record number, 100 for none) and 100 records shared by the groups. The image in
 // user area 2 is the header (1064 bytes) followed by the records (2900 bytes).
 class CKeyMapV20 final : public IKeyMap {
-public:
+  public:
     static constexpr std::size_t kGroups = 4;
     static constexpr std::size_t kIndexEntries = 262;
     static constexpr std::size_t kGroupSize = 1 + kIndexEntries;           // 263
@@ -35,16 +35,20 @@ public:
     std::uint16_t GetMapVKeyTo(std::uint16_t device, std::uint16_t keyIndex) const override;
     std::uint16_t GetMapKeyTo(std::uint16_t device, std::uint16_t keyIndex) const override;
     void SetKeyMapInfo(std::uint16_t device, std::uint16_t group, std::uint16_t keyIndex, std::uint8_t used,
-                       std::uint16_t maskFrom, std::uint16_t vkeyFrom, std::uint16_t keyFrom, std::uint16_t maskTo,
-                       std::uint16_t vkeyTo, std::uint16_t keyTo) override;
+                       std::uint16_t maskFrom, std::uint16_t vkeyFrom, std::uint16_t keyFrom,
+                       std::uint16_t maskTo, std::uint16_t vkeyTo, std::uint16_t keyTo) override;
     void RemoveMapInfo(std::uint16_t device, std::uint16_t keyIndex) override;
     std::int32_t LoadBackupFile(const std::filesystem::path& path, Area& buffer) override;
     std::int32_t Clear(std::uint16_t device) override;
-    std::int32_t SaveKeyMapInDisk(std::uint16_t device, const std::filesystem::path& path, USERDATA area) override;
-    std::int32_t LoadKeyMapInDisk(std::uint16_t device, const std::filesystem::path& path, USERDATA area) override;
+    std::int32_t SaveKeyMapInDisk(std::uint16_t device, const std::filesystem::path& path,
+                                  USERDATA area) override;
+    std::int32_t LoadKeyMapInDisk(std::uint16_t device, const std::filesystem::path& path,
+                                  USERDATA area) override;
 
-private:
-    std::uint8_t* group(std::uint16_t device, std::size_t g) { return &m_header[device][12 + g * kGroupSize]; }
+  private:
+    std::uint8_t* group(std::uint16_t device, std::size_t g) {
+        return &m_header[device][12 + g * kGroupSize];
+    }
     const std::uint8_t* group(std::uint16_t device, std::size_t g) const {
         return &m_header[device][12 + g * kGroupSize];
     }

@@ -62,7 +62,8 @@ struct ConfigRig {
         f.dongle.flash().write(f.userStart(), bytes);
     }
     void writeBlock(const std::string& text) {
-        writeBlock(text, checksum::of(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())),
+        writeBlock(text,
+                   checksum::of(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())),
                    static_cast<std::uint32_t>(text.size()));
     }
 };

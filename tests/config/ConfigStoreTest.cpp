@@ -54,7 +54,8 @@ TEST(ConfigStore, BlankDongleGetsTheDefaultsOnBothSides) {
     EXPECT_EQ(GetLangID(), 0);
     EXPECT_FALSE(GetRecovery());
     expectInStep(r);
-    EXPECT_EQ(r.config().GetConfigValueSZ(0, SPECIAL_Group2), L"0,255,255,255,255,255,255,255,255,255,255,255,255");
+    EXPECT_EQ(r.config().GetConfigValueSZ(0, SPECIAL_Group2),
+              L"0,255,255,255,255,255,255,255,255,255,255,255,255");
     EXPECT_EQ(r.config().GetConfigValueDW(0, MOUSE_Speed), 18u);
     EXPECT_EQ(r.config().GetConfigValueSZ(0, SYSTEM_KeyMapVer), L"2.0");
 }

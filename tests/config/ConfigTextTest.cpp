@@ -18,7 +18,7 @@
 namespace {
 
 class FakePointer final : public tw::input::IPointer {
-public:
+  public:
     tw::input::PointerAcceleration accel{4, 8, 2};
     int speedValue = 12;
     bool refuse = false;
@@ -45,7 +45,7 @@ public:
 };
 
 class ConfigText : public ::testing::Test {
-protected:
+  protected:
     XdgFolders xdg;
     CTWDevice devices;
     CTkAccMem memory{devices};
@@ -109,8 +109,13 @@ TEST_F(ConfigText, ReadRulesFallBackAndWriteTheDefaultBack) {
 }
 
 TEST_F(ConfigText, NumbersReadAsDecimalAndAnythingElseAsZero) {
-    const std::pair<const wchar_t*, std::uint32_t> cases[] = {
-        {L"18", 18}, {L"  7", 7}, {L"12abc", 12}, {L"", 0}, {L"-1", 0}, {L"99999999999", 0}, {L"4294967295", 0xFFFFFFFF}};
+    const std::pair<const wchar_t*, std::uint32_t> cases[] = {{L"18", 18},
+                                                              {L"  7", 7},
+                                                              {L"12abc", 12},
+                                                              {L"", 0},
+                                                              {L"-1", 0},
+                                                              {L"99999999999", 0},
+                                                              {L"4294967295", 0xFFFFFFFF}};
     for (const auto& [text, value] : cases) {
         config.SetConfigValue(0, MOUSE_Speed, std::wstring_view(text));
         EXPECT_EQ(config.GetConfigValueDW(0, MOUSE_Speed), value) << text;
@@ -147,7 +152,8 @@ TEST_F(ConfigText, AnySectionAndKeyByName) {
 
 TEST_F(ConfigText, SpecialKeyGroupsDecodeAndEncode) {
     config.SetConfigValue(0, SPECIAL_Group1, std::wstring_view(L"1,5,6,7,8,9,10,11,12,13,14,15,16,"));
-    config.SetConfigValue(0, SPECIAL_Group2, std::wstring_view(L"0,300,x"));  // short, out of range, not a number
+    config.SetConfigValue(0, SPECIAL_Group2,
+                          std::wstring_view(L"0,300,x"));  // short, out of range, not a number
     config.SetConfigValue(0, SPECIAL_Group3, std::wstring_view(L"yes,1"));
     // Group 4 missing: the default text, which is written back.
     config.LoadSpcKey(0);
@@ -165,7 +171,8 @@ TEST_F(ConfigText, SpecialKeyGroupsDecodeAndEncode) {
 
     config.SaveSpcKey(0);
     EXPECT_EQ(config.GetConfigValueSZ(0, SPECIAL_Group1), L"1,5,6,7,8,9,10,11,12,13,14,15,16,");
-    EXPECT_EQ(config.GetConfigValueSZ(0, SPECIAL_Group4), L"0,255,255,255,255,255,255,255,255,255,255,255,255,");
+    EXPECT_EQ(config.GetConfigValueSZ(0, SPECIAL_Group4),
+              L"0,255,255,255,255,255,255,255,255,255,255,255,255,");
     EXPECT_EQ(config.getSpcKeyInfo(6), nullptr);
 }
 

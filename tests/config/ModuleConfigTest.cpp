@@ -25,7 +25,7 @@ std::ostream& operator<<(std::ostream& os, const Slot& s) {
 }
 
 class ModuleConfig : public ::testing::Test {
-protected:
+  protected:
     ConfigRig r;
 
     void SetUp() override {
@@ -33,7 +33,8 @@ protected:
         ASSERT_EQ(r.f.rig.trans.Device_PowerOn(0), 0);  // the module answers only while it runs
     }
 
-    void configure(int slot, const wchar_t* client, const wchar_t* alias, const BDAddr& addr, std::uint32_t group) {
+    void configure(int slot, const wchar_t* client, const wchar_t* alias, const BDAddr& addr,
+                   std::uint32_t group) {
         CConfigMgr& c = r.config();
         c.SetConfigValue(0, configKey(HOTKEY_Client1, slot), std::wstring_view(client));
         c.SetConfigValue(0, configKey(HOTKEY_Alias1, slot), std::wstring_view(alias));
@@ -43,7 +44,8 @@ protected:
     void pair(const BDAddr& addr) { r.f.dongle.module().addClient(addr, "0000", true); }
     Slot slot(int n) {
         CConfigMgr& c = r.config();
-        return {c.GetConfigValueSZ(0, configKey(HOTKEY_Client1, n)), c.GetConfigValueSZ(0, configKey(HOTKEY_Alias1, n)),
+        return {c.GetConfigValueSZ(0, configKey(HOTKEY_Client1, n)),
+                c.GetConfigValueSZ(0, configKey(HOTKEY_Alias1, n)),
                 c.GetConfigValueSZ(0, configKey(HOTKEY_BDAddr1, n)),
                 c.GetConfigValueDW(0, configKey(HOTKEY_SpcKeyGroup1, n))};
     }

@@ -21,7 +21,7 @@ struct Outcome {
 };
 
 class TwctlSettings : public ::testing::Test {
-protected:
+  protected:
     TwctlSettings() : dongle(rig.add(tw::sim::InterfaceVersion::V21)) {}
 
     Outcome run(std::vector<std::string> args) {
@@ -50,7 +50,9 @@ TEST_F(TwctlSettings, ConfigCommands) {
         {{"config", "get", "system", "fontname"}, 0, "MS UI Gothic\n"},
         {{"config", "set", "HOTKEY", "Alias1", "Tablet"}, 0, "saved\n"},
         {{"config", "set", "EXTRA", "Note", "käse"}, 0, "saved\n"},
-        {{"--json", "config", "get", "HOTKEY", "Alias1"}, 0, "{\"section\":\"HOTKEY\",\"key\":\"Alias1\",\"value\":\"Tablet\"}"},
+        {{"--json", "config", "get", "HOTKEY", "Alias1"},
+         0,
+         "{\"section\":\"HOTKEY\",\"key\":\"Alias1\",\"value\":\"Tablet\"}"},
         {{"config", "dump"}, 0, "[EXTRA]\r\nNote=käse\r\n"},
         {{"--json", "config", "dump"}, 0, "\"HOTKEY\":{\"Alias1\":\"Tablet\","},
         {{"config", "set", "HOTKEY", "a=b", "x"}, 2, ""},
@@ -95,7 +97,8 @@ TEST_F(TwctlSettings, KeymapCommands) {
         ASSERT_EQ(map.Save(0), 0);
         rig.trans.Device_DisConnect();
     }
-    EXPECT_EQ(run({"keymap", "list"}).out, "group 2  key 65  mask 2 vkey 65 id 65  ->  mask 0 vkey 30 id 97\n");
+    EXPECT_EQ(run({"keymap", "list"}).out,
+              "group 2  key 65  mask 2 vkey 65 id 65  ->  mask 0 vkey 30 id 97\n");
     EXPECT_EQ(run({"keymap", "backup"}).out, "backed up\n");
     EXPECT_EQ(run({"keymap", "clear"}).out, "cleared\n");
     EXPECT_EQ(run({"keymap", "list"}).out, "no key mapped\n");
@@ -110,7 +113,8 @@ TEST_F(TwctlSettings, KeymapCommands) {
     WriteFile(folder / "tw_keymapw0", "short");
     const Outcome o = run({"keymap", "restore"});
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_NE(o.err.find("Error occured while keymap file is loading to buffer!"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("Error occured while keymap file is loading to buffer!"), std::string::npos)
+        << o.err;
 
     // An unknown format maps nothing.
     ASSERT_EQ(run({"config", "set", "SYSTEM", "KeyMapVer", "1.5"}).exitCode, 0);

@@ -19,12 +19,12 @@ struct Mapping {
 };
 
 std::ostream& operator<<(std::ostream& os, const Mapping& m) {
-    return os << m.maskFrom << "/" << m.vkeyFrom << "/" << m.keyFrom << " -> " << m.maskTo << "/" << m.vkeyTo << "/"
-              << m.keyTo;
+    return os << m.maskFrom << "/" << m.vkeyFrom << "/" << m.keyFrom << " -> " << m.maskTo << "/" << m.vkeyTo
+              << "/" << m.keyTo;
 }
 
 class KeyMapRig {
-public:
+  public:
     ConfigRig r;
     std::unique_ptr<IKeyMap> map;
 
@@ -56,8 +56,9 @@ public:
 };
 
 Mapping mapping(std::uint16_t n) {
-    return {static_cast<std::uint16_t>(n % 4), n, static_cast<std::uint16_t>(n + 1000), 2,
-            static_cast<std::uint16_t>(n + 1), static_cast<std::uint16_t>(n + 2000)};
+    return {static_cast<std::uint16_t>(n % 4),    n,
+            static_cast<std::uint16_t>(n + 1000), 2,
+            static_cast<std::uint16_t>(n + 1),    static_cast<std::uint16_t>(n + 2000)};
 }
 
 // A format-2.0 area: the signature, empty groups, no records; groups edited by the caller.
@@ -67,16 +68,22 @@ std::vector<std::uint8_t> emptyV20Area() {
     for (int g = 0; g < 4; ++g) std::memset(bytes.data() + 12 + 263 * g + 1, 100, 262);
     return bytes;
 }
-std::uint8_t& groupCount(std::vector<std::uint8_t>& area, int g) { return area[12 + 263 * g]; }
-std::uint8_t& groupEntry(std::vector<std::uint8_t>& area, int g, int key) { return area[12 + 263 * g + 1 + key]; }
+std::uint8_t& groupCount(std::vector<std::uint8_t>& area, int g) {
+    return area[12 + 263 * g];
+}
+std::uint8_t& groupEntry(std::vector<std::uint8_t>& area, int g, int key) {
+    return area[12 + 263 * g + 1 + key];
+}
 
 }  // namespace
 
 TEST(KeyMapVersion, ChosenFromKeyMapVer) {
     ConfigRig r;
-    EXPECT_NE(dynamic_cast<CKeyMapV10*>(CKeyMapU::create(L"", r.f.memory, r.config(), r.notices, r.language).get()),
-              nullptr);
-    EXPECT_NE(dynamic_cast<CKeyMapV20*>(CKeyMapU::create(L"2.0", r.f.memory, r.config(), r.notices, r.language).get()),
+    EXPECT_NE(
+        dynamic_cast<CKeyMapV10*>(CKeyMapU::create(L"", r.f.memory, r.config(), r.notices, r.language).get()),
+        nullptr);
+    EXPECT_NE(dynamic_cast<CKeyMapV20*>(
+                  CKeyMapU::create(L"2.0", r.f.memory, r.config(), r.notices, r.language).get()),
               nullptr);
     EXPECT_TRUE(r.notices.notices().empty());
     EXPECT_EQ(CKeyMapU::create(L"1.5", r.f.memory, r.config(), r.notices, r.language), nullptr);
@@ -97,7 +104,7 @@ TEST(KeyMapV20Test, EditsSaveAndLoadBack) {
     ASSERT_EQ(k.map->Load(0), 0);
     k.set(0x41, mapping(0x41));
     k.set(0x42, mapping(0x42));
-    k.set(0x41, mapping(0x60));  // replaces, keeping one record and the count
+    k.set(0x41, mapping(0x60));     // replaces, keeping one record and the count
     k.map->RemoveMapInfo(0, 0x43);  // not mapped: nothing changes
     EXPECT_EQ(k.get(0x41), mapping(0x60));
     ASSERT_EQ(k.map->Save(0), 0);
@@ -198,7 +205,8 @@ TEST(KeyMapV20Test, MoreThanAHundredMappingsInAllAreNotSaved) {
     k.writeArea(2, area);
     ASSERT_EQ(k.map->Load(0), 0);
     EXPECT_EQ(k.map->Save(0), kErrFailed);
-    EXPECT_EQ(k.notices(), std::vector<std::string>{"The key map holds more than 100 mappings and was not saved."});
+    EXPECT_EQ(k.notices(),
+              std::vector<std::string>{"The key map holds more than 100 mappings and was not saved."});
     EXPECT_EQ(k.area(2), area);
 }
 
@@ -231,8 +239,8 @@ TEST(KeyMapV20Test, BadBackupFilesAreRefusedAndTheAreasKept) {
     WriteFile(IKeyMap::GetKeymapWinFileName(0), std::string(4095, 'x'));
     EXPECT_EQ(k.map->Restore(0), kErrFailed);
     ASSERT_EQ(k.notices().size(), 1u);
-    EXPECT_EQ(k.notices()[0],
-              "Error occured while keymap file is loading to buffer!\n " + IKeyMap::GetKeymapWinFileName(0).string());
+    EXPECT_EQ(k.notices()[0], "Error occured while keymap file is loading to buffer!\n " +
+                                  IKeyMap::GetKeymapWinFileName(0).string());
     EXPECT_EQ(k.area(2), before);
     // A backup into a folder that cannot hold the file.
     std::filesystem::remove_all(IKeyMap::GetKeymapWinFileName(0));
@@ -269,7 +277,8 @@ TEST(KeyMapV10Test, BackupAndRestoreLeaveTheMapInMemoryAlone) {
     k.set(0x42, mapping(2));  // an edit not yet saved
     ASSERT_EQ(k.map->Backup(0), 0);
     EXPECT_EQ(std::filesystem::file_size(IKeyMap::GetKeymapWinFileName(0)), 3328u);
-    EXPECT_EQ(ReadFile(IKeyMap::GetKeymapMacFileName(0)), std::string(macArea.begin(), macArea.begin() + 3328));
+    EXPECT_EQ(ReadFile(IKeyMap::GetKeymapMacFileName(0)),
+              std::string(macArea.begin(), macArea.begin() + 3328));
     EXPECT_EQ(k.get(0x42), mapping(2));
     EXPECT_FALSE(k.map->IsValidKey(0, 0x43));
 

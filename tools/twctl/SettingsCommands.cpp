@@ -29,18 +29,21 @@ namespace {
 
 // The settings code's messages, as lines on the error stream.
 class StreamNotice final : public tw::sys::IUserNotice {
-public:
+  public:
     explicit StreamNotice(std::ostream& err) : m_err(err) {}
     void show(Kind, std::string_view, std::string_view text) override { m_err << "twctl: " << text << "\n"; }
 
-private:
+  private:
     std::ostream& m_err;
 };
 
 class SettingsCommands {
-public:
+  public:
     SettingsCommands(const FlashCommandContext& c, std::ostream& err)
-        : m_c(c), m_notice(err), m_memory(c.devices), m_config(m_memory, m_notice, CLangLibrary::getInstance()),
+        : m_c(c),
+          m_notice(err),
+          m_memory(c.devices),
+          m_config(m_memory, m_notice, CLangLibrary::getInstance()),
           m_manager(c.device, m_memory) {
         m_manager.attachConfig(m_config);
     }
@@ -48,14 +51,15 @@ public:
     std::optional<int> run(const std::string& command, std::span<const std::string> args) {
         if (command == "config" && args.size() == 1 && args[0] == "dump") return dump();
         if (command == "config" && args.size() == 3 && args[0] == "get") return get(args[1], args[2]);
-        if (command == "config" && args.size() == 4 && args[0] == "set") return set(args[1], args[2], args[3]);
+        if (command == "config" && args.size() == 4 && args[0] == "set")
+            return set(args[1], args[2], args[3]);
         if (command == "config" && args.size() == 1 && args[0] == "init") return init();
         if (command == "config" && args.size() == 1 && args[0] == "sync") return sync();
         if (command == "keymap" && args.size() == 1) return keymap(args[0]);
         return std::nullopt;
     }
 
-private:
+  private:
     // Every command starts from the dongle's configuration, as the agent does.
     std::int32_t load() { return m_config.InitConfig(m_c.index); }
 
@@ -92,8 +96,8 @@ private:
 
     int get(const std::string& section, const std::string& key) {
         if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
-        const std::string value =
-            tw::Utf8FromWide(m_config.GetValueText(m_c.index, tw::WideFromUtf8(section), tw::WideFromUtf8(key)));
+        const std::string value = tw::Utf8FromWide(
+            m_config.GetValueText(m_c.index, tw::WideFromUtf8(section), tw::WideFromUtf8(key)));
         if (m_c.json) {
             m_c.out << "{\"section\":" << m_c.jsonString(section) << ",\"key\":" << m_c.jsonString(key)
                     << ",\"value\":" << m_c.jsonString(value) << "}\n";
@@ -109,16 +113,18 @@ private:
         if (section.empty() || key.empty() || key.find('=') != std::string::npos || !oneLine)
             return m_c.usage("names are not empty, a key has no '=', and nothing has a line break");
         if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
-        m_config.SetValueText(m_c.index, tw::WideFromUtf8(section), tw::WideFromUtf8(key), tw::WideFromUtf8(value));
-        if (const std::int32_t r = m_config.UpdateConfig(m_c.index, true)) return m_c.failed(r, "cannot save");
+        m_config.SetValueText(m_c.index, tw::WideFromUtf8(section), tw::WideFromUtf8(key),
+                              tw::WideFromUtf8(value));
+        if (const std::int32_t r = m_config.UpdateConfig(m_c.index, true))
+            return m_c.failed(r, "cannot save");
         return done("saved");
     }
 
     int init() {
         if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
         if (m_c.json) {
-            m_c.out << "{\"ok\":true,\"file\":" << m_c.jsonString(m_config.GetConfigFileName(m_c.index).string())
-                    << "}\n";
+            m_c.out << "{\"ok\":true,\"file\":"
+                    << m_c.jsonString(m_config.GetConfigFileName(m_c.index).string()) << "}\n";
         } else {
             m_c.out << "configuration in step: " << m_config.GetConfigFileName(m_c.index).string() << "\n";
         }
@@ -127,19 +133,21 @@ private:
 
     int sync() {
         if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
-        if (const std::int32_t r = m_manager.SyncPairedDevice(m_c.index)) return m_c.failed(r, "cannot sync the clients");
+        if (const std::int32_t r = m_manager.SyncPairedDevice(m_c.index))
+            return m_c.failed(r, "cannot sync the clients");
         if (m_c.json) m_c.out << "[";
         for (int slot = 0; slot < kClientSlots; ++slot) {
             const auto value = [&](ConfigList first) {
                 return tw::Utf8FromWide(m_config.GetConfigValueSZ(m_c.index, configKey(first, slot)));
             };
             if (m_c.json) {
-                m_c.out << (slot ? "," : "") << "{\"slot\":" << slot + 1 << ",\"hotkey\":"
-                        << m_c.jsonString(value(HOTKEY_Client1)) << ",\"name\":" << m_c.jsonString(value(HOTKEY_Alias1))
+                m_c.out << (slot ? "," : "") << "{\"slot\":" << slot + 1
+                        << ",\"hotkey\":" << m_c.jsonString(value(HOTKEY_Client1))
+                        << ",\"name\":" << m_c.jsonString(value(HOTKEY_Alias1))
                         << ",\"address\":" << m_c.jsonString(value(HOTKEY_BDAddr1)) << "}";
             } else if (!value(HOTKEY_Client1).empty()) {
-                m_c.out << "slot " << slot + 1 << "  " << value(HOTKEY_BDAddr1) << "  " << value(HOTKEY_Client1) << "  "
-                        << value(HOTKEY_Alias1) << "\n";
+                m_c.out << "slot " << slot + 1 << "  " << value(HOTKEY_BDAddr1) << "  "
+                        << value(HOTKEY_Client1) << "  " << value(HOTKEY_Alias1) << "\n";
             }
         }
         if (m_c.json) m_c.out << "]\n";
@@ -147,15 +155,16 @@ private:
     }
 
     int keymap(const std::string& action) {
-        if (action != "list" && action != "backup" && action != "restore" && action != "clear") return m_c.usage(
-            "keymap takes list, backup, restore or clear");
+        if (action != "list" && action != "backup" && action != "restore" && action != "clear")
+            return m_c.usage("keymap takes list, backup, restore or clear");
         if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
         // The format is the first dongle's, whichever dongle is asked about.
         if (m_c.index != 0) {
-            if (const std::int32_t r = m_config.InitConfig(0)) return m_c.failed(r, "cannot load the first dongle's configuration");
+            if (const std::int32_t r = m_config.InitConfig(0))
+                return m_c.failed(r, "cannot load the first dongle's configuration");
         }
-        auto map = CKeyMapU::create(m_config.GetConfigValueSZ(0, SYSTEM_KeyMapVer), m_memory, m_config, m_notice,
-                                    CLangLibrary::getInstance());
+        auto map = CKeyMapU::create(m_config.GetConfigValueSZ(0, SYSTEM_KeyMapVer), m_memory, m_config,
+                                    m_notice, CLangLibrary::getInstance());
         if (!map) return m_c.failed(IKeyMap::kErrFailed, "the key-map version is unknown");
         if (action == "backup") return check(map->Backup(m_c.index), "cannot back up", "backed up");
         if (action == "restore") return check(map->Restore(m_c.index), "cannot restore", "restored");
@@ -181,14 +190,17 @@ private:
                 const std::uint16_t i = m_c.index;
                 if (m_c.json) {
                     m_c.out << (any ? "," : "") << "{\"group\":" << g + 1 << ",\"key\":" << key
-                            << ",\"from\":{\"mask\":" << map.GetMapMaskFrom(i, key) << ",\"vkey\":" << map.GetMapVKeyFrom(i, key)
-                            << ",\"keyId\":" << map.GetMapKeyFrom(i, key) << "},\"to\":{\"mask\":" << map.GetMapMaskTo(i, key)
-                            << ",\"vkey\":" << map.GetMapVKeyTo(i, key) << ",\"keyId\":" << map.GetMapKeyTo(i, key) << "}}";
+                            << ",\"from\":{\"mask\":" << map.GetMapMaskFrom(i, key)
+                            << ",\"vkey\":" << map.GetMapVKeyFrom(i, key)
+                            << ",\"keyId\":" << map.GetMapKeyFrom(i, key)
+                            << "},\"to\":{\"mask\":" << map.GetMapMaskTo(i, key)
+                            << ",\"vkey\":" << map.GetMapVKeyTo(i, key)
+                            << ",\"keyId\":" << map.GetMapKeyTo(i, key) << "}}";
                 } else {
-                    m_c.out << "group " << g + 1 << "  key " << key << "  mask " << map.GetMapMaskFrom(i, key) << " vkey "
-                            << map.GetMapVKeyFrom(i, key) << " id " << map.GetMapKeyFrom(i, key) << "  ->  mask "
-                            << map.GetMapMaskTo(i, key) << " vkey " << map.GetMapVKeyTo(i, key) << " id "
-                            << map.GetMapKeyTo(i, key) << "\n";
+                    m_c.out << "group " << g + 1 << "  key " << key << "  mask " << map.GetMapMaskFrom(i, key)
+                            << " vkey " << map.GetMapVKeyFrom(i, key) << " id " << map.GetMapKeyFrom(i, key)
+                            << "  ->  mask " << map.GetMapMaskTo(i, key) << " vkey "
+                            << map.GetMapVKeyTo(i, key) << " id " << map.GetMapKeyTo(i, key) << "\n";
                 }
                 any = true;
             }
@@ -207,8 +219,8 @@ private:
 
 }  // namespace
 
-std::optional<int> runSettingsCommand(const FlashCommandContext& context, std::ostream& err, const std::string& command,
-                                      std::span<const std::string> args) {
+std::optional<int> runSettingsCommand(const FlashCommandContext& context, std::ostream& err,
+                                      const std::string& command, std::span<const std::string> args) {
     if (command != "config" && command != "keymap") return std::nullopt;
     SettingsCommands commands(context, err);
     return commands.run(command, args);

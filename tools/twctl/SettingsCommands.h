@@ -14,7 +14,7 @@ extern const char* const kSettingsUsage;
 
 // Runs config and keymap on the chosen dongle; nothing when the command is neither. Messages the
 // settings code shows go to err.
-std::optional<int> runSettingsCommand(const FlashCommandContext& context, std::ostream& err, const std::string& command,
-                                      std::span<const std::string> args);
+std::optional<int> runSettingsCommand(const FlashCommandContext& context, std::ostream& err,
+                                      const std::string& command, std::span<const std::string> args);
 
 }  // namespace tw::twctl
