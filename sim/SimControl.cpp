@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 
+#include "lib/BdAddrText.h"
+
 namespace tw::sim {
 
 namespace {

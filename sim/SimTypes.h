@@ -19,10 +19,6 @@ inline constexpr std::uint16_t kDongleUsagePage = 0xFFA0;
 // A Bluetooth device address in the byte order in which the dongle reports it.
 using BdAddr = std::array<std::uint8_t, 6>;
 
-// The configuration's text form: six lower-case hex groups joined by ':', last byte first.
-std::string formatBdAddr(const BdAddr& address);
-std::optional<BdAddr> parseBdAddr(std::string_view text);
-
 bool isOneX(InterfaceVersion version);
 std::uint16_t productIdOf(InterfaceVersion version);
 // "2.1", "2.0", "1.4", "1.0".

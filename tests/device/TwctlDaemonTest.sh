@@ -2,18 +2,7 @@
 # The twctl program against a tw-dongle-sim daemon: the road a user without a dongle takes.
 #   TwctlDaemonTest.sh BIN_DIR
 set -euo pipefail
-bin=$1
-dir=$(mktemp -d)
-pid=""
-cleanup() { [ -z "$pid" ] || kill "$pid" 2>/dev/null || true; rm -rf "$dir"; }
-trap cleanup EXIT
-
-"$bin/tw-dongle-sim" serve --socket "$dir/sock" --state "$dir/state" --interface 2.1 --interface 1.4 2>/dev/null &
-pid=$!
-for _ in $(seq 200); do [ -S "$dir/sock" ] && break; sleep 0.05; done
-export TARNWICK_SIM=$dir/sock
-ctl() { "$bin/tw-dongle-sim" ctl --socket "$dir/sock" "$@"; }
-fail() { echo "FAILED: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/sim-daemon.sh" "$1" 2.1 1.4
 
 list=$("$bin/twctl" list)
 grep -q "^0  - Tarnwick Interface Ver 2.1 -  sim:" <<<"$list" || fail "list: $list"

@@ -1,7 +1,7 @@
 // The texts twctl reads: key strokes and BD addresses.
 #include <gtest/gtest.h>
 
-#include "tools/twctl/BdAddrText.h"
+#include "lib/BdAddrText.h"
 #include "tools/twctl/KeyText.h"
 
 using tw::twctl::parseKeyText;
@@ -34,12 +34,12 @@ TEST(TwctlKeyText, RejectsWhatNamesNoKey) {
     }
 }
 
-TEST(TwctlBdAddrText, RoundTripsLastByteFirst) {
+TEST(BdAddrText, RoundTripsLastByteFirst) {
     const BDAddr addr{0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
-    EXPECT_EQ(tw::twctl::formatBdAddr(addr), "ff:ee:dd:cc:bb:aa");
-    EXPECT_EQ(tw::twctl::parseBdAddr("FF:ee:dd:cc:bb:aa"), addr);
+    EXPECT_EQ(tw::formatBdAddr(addr), "ff:ee:dd:cc:bb:aa");
+    EXPECT_EQ(tw::parseBdAddr("FF:ee:dd:cc:bb:aa"), addr);
     for (const char* bad : {"ff:ee:dd:cc:bb", "ff-ee-dd-cc-bb-aa", "gg:ee:dd:cc:bb:aa", "ff:ee:dd:cc:bb:aa:"}) {
-        EXPECT_FALSE(tw::twctl::parseBdAddr(bad)) << bad;
+        EXPECT_FALSE(tw::parseBdAddr(bad)) << bad;
     }
 }
 

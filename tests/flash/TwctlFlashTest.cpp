@@ -5,6 +5,7 @@
 
 #include "sim/SimDiskPort.h"
 #include "tests/device/SimRig.h"
+#include "tests/settings/XdgFolders.h"
 #include "tools/twctl/Twctl.h"
 
 using tw::sim::InterfaceVersion;
@@ -18,6 +19,7 @@ struct Outcome {
 };
 
 struct TwctlRig {
+    XdgFolders xdg;  // the function change records itself in the configuration files
     SimRig rig;
     tw::sim::SimDiskPort disks{rig.bus};
     explicit TwctlRig(InterfaceVersion version) {
@@ -47,6 +49,7 @@ TEST(TwctlFlash, NameMacAndFunctionChange) {
     EXPECT_EQ(t.run({"mac"}).out, "00:0a:77:5e:00:02\n");
     EXPECT_EQ(t.run({"name"}).out, "Den\n");
     EXPECT_EQ(t.run({"--json", "function"}).out, "{\"function\":3}\n");
+    EXPECT_EQ(t.run({"config", "get", "SYSTEM", "DeviceFunc"}).out, "3\n");
 }
 
 TEST(TwctlFlash, UsageErrorsAndFailures) {

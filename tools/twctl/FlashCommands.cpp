@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "lib/BCMMgr.h"
+#include "lib/BdAddrText.h"
+#include "lib/ConfigMgr.h"
+#include "lib/LangLibrary.h"
 #include "lib/TkAccessMemory.h"
 #include "lib/UserData.h"
-#include "tools/twctl/BdAddrText.h"
+#include "tools/twctl/StreamNotice.h"
 #include "tools/twctl/Twctl.h"
 
 namespace tw::twctl {
@@ -32,7 +35,12 @@ constexpr std::uint32_t kMaxDump = 1u << 22;  // the whole serial flash
 class FlashCommands {
 public:
     explicit FlashCommands(const FlashCommandContext& c)
-        : m_c(c), m_memory(c.devices), m_userData(m_memory), m_manager(c.device, m_memory) {}
+        : m_c(c),
+          m_notice(c.err),
+          m_memory(c.devices),
+          m_userData(m_memory),
+          m_config(m_memory, m_notice, CLangLibrary::getInstance()),
+          m_manager(c.device, m_memory) {}
 
     std::optional<int> run(const std::string& command, std::span<const std::string> args) {
         if (command == "name" && args.size() <= 1) return name(args);
@@ -89,6 +97,9 @@ private:
         const auto function = m_c.parseNumber(text, 4);
         if (!function || *function == 0) return m_c.usage("a device function is 1 to 4");
         if (!layoutFound()) return noLayout();
+        // The dongle's configuration records the function its module carries, as the agent keeps it.
+        if (const std::int32_t r = m_config.InitConfig(m_c.index)) return m_c.failed(r, "cannot read the configuration");
+        m_manager.attachConfig(m_config);
         int shown = -1;
         const auto progress = [&](int percent) {
             if (m_c.json || percent == shown) return;
@@ -207,8 +218,10 @@ private:
     std::int32_t deviceFailure() const { return static_cast<std::int32_t>(0x80000000u | m_c.devices.GetError()); }
 
     const FlashCommandContext& m_c;
+    StreamNotice m_notice;
     CTkAccMem m_memory;
     CUserData m_userData;
+    CConfigMgr m_config;
     CBCMMgr m_manager;
 };
 

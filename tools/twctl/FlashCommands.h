@@ -17,6 +17,7 @@ struct FlashCommandContext {
     CTWDevice& devices;
     CHIDTrans& device;
     std::ostream& out;
+    std::ostream& err;
     bool json;
     std::uint16_t index;
     std::function<int(const std::string& message)> usage;

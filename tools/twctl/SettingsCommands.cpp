@@ -9,7 +9,7 @@
 #include "lib/LangLibrary.h"
 #include "lib/TkAccessMemory.h"
 #include "lib/Utf8Text.h"
-#include "platform/sys/IUserNotice.h"
+#include "tools/twctl/StreamNotice.h"
 #include "tools/twctl/Twctl.h"
 
 namespace tw::twctl {
@@ -27,21 +27,11 @@ const char* const kSettingsUsage =
 
 namespace {
 
-// The settings code's messages, as lines on the error stream.
-class StreamNotice final : public tw::sys::IUserNotice {
-  public:
-    explicit StreamNotice(std::ostream& err) : m_err(err) {}
-    void show(Kind, std::string_view, std::string_view text) override { m_err << "twctl: " << text << "\n"; }
-
-  private:
-    std::ostream& m_err;
-};
-
 class SettingsCommands {
   public:
-    SettingsCommands(const FlashCommandContext& c, std::ostream& err)
+    explicit SettingsCommands(const FlashCommandContext& c)
         : m_c(c),
-          m_notice(err),
+          m_notice(c.err),
           m_memory(c.devices),
           m_config(m_memory, m_notice, CLangLibrary::getInstance()),
           m_manager(c.device, m_memory) {
@@ -219,10 +209,10 @@ class SettingsCommands {
 
 }  // namespace
 
-std::optional<int> runSettingsCommand(const FlashCommandContext& context, std::ostream& err,
-                                      const std::string& command, std::span<const std::string> args) {
+std::optional<int> runSettingsCommand(const FlashCommandContext& context, const std::string& command,
+                                      std::span<const std::string> args) {
     if (command != "config" && command != "keymap") return std::nullopt;
-    SettingsCommands commands(context, err);
+    SettingsCommands commands(context);
     return commands.run(command, args);
 }
 

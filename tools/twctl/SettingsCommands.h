@@ -13,8 +13,8 @@ namespace tw::twctl {
 extern const char* const kSettingsUsage;
 
 // Runs config and keymap on the chosen dongle; nothing when the command is neither. Messages the
-// settings code shows go to err.
-std::optional<int> runSettingsCommand(const FlashCommandContext& context, std::ostream& err,
+// settings code shows go to the context's error stream.
+std::optional<int> runSettingsCommand(const FlashCommandContext& context,
                                       const std::string& command, std::span<const std::string> args);
 
 }  // namespace tw::twctl

@@ -11,7 +11,7 @@
 
 #include "lib/CLog.h"
 #include "platform/sys/IClock.h"
-#include "tools/twctl/BdAddrText.h"
+#include "lib/BdAddrText.h"
 #include "tools/twctl/FlashCommands.h"
 #include "tools/twctl/KeyText.h"
 #include "tools/twctl/SettingsCommands.h"
@@ -219,11 +219,11 @@ int Session::dispatch(const std::string& command, Args args) {
     if (command == "eeprom" && args.size() == 2 && args[0] == "read") return eeprom(args.subspan(1));
     if (command == "flash" && args.size() == 2 && args[0] == "read") return flash(args.subspan(1));
     const FlashCommandContext flashContext{
-        m_devices, m_device, m_out, m_json, m_index, [this](const std::string& m) { return usage(m); },
+        m_devices, m_device, m_out, m_err, m_json, m_index, [this](const std::string& m) { return usage(m); },
         [this](std::int32_t code, const std::string& what) { return failed(code, what); },
         [this](std::uint32_t at, std::span<const std::uint8_t> bytes) { hexdump(at, bytes); }, parseNumber, jsonString};
     if (const auto result = runFlashCommand(flashContext, command, args)) return *result;
-    if (const auto result = runSettingsCommand(flashContext, m_err, command, args)) return *result;
+    if (const auto result = runSettingsCommand(flashContext, command, args)) return *result;
     return usage("unknown command or wrong arguments: " + command);
 }
 

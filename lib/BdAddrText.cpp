@@ -1,9 +1,9 @@
-#include "tools/twctl/BdAddrText.h"
+#include "lib/BdAddrText.h"
 
 #include <charconv>
 #include <cstdio>
 
-namespace tw::twctl {
+namespace tw {
 
 std::string formatBdAddr(const BDAddr& addr) {
     char text[18];
@@ -26,4 +26,4 @@ std::optional<BDAddr> parseBdAddr(std::string_view text) {
     return addr;
 }
 
-}  // namespace tw::twctl
+}  // namespace tw
