@@ -168,6 +168,78 @@ TEST_F(SimDaemon, SurvivesMalformedRequests) {
     EXPECT_NE(text.find("0  interface 2.1  plugged  status 0x8002  led -"), std::string::npos) << text;
 }
 
+TEST_F(SimDaemon, SurvivesEveryFaultKindOnEveryRequest) {
+    auto port = hid::createSimSocketPort(socket);
+    hid::SimSocketDiskPort disks(socket);
+    // A report: ID byte, then 16-bit words least significant byte first, padded to the block size.
+    auto report = [](std::uint8_t id, std::size_t size, std::initializer_list<std::uint16_t> words) {
+        std::vector<std::uint8_t> r(size + 1, 0);
+        r[0] = id;
+        std::size_t i = 1;
+        for (std::uint16_t w : words) r[i++] = w & 0xFF, r[i++] = w >> 8;
+        return r;
+    };
+    const std::vector<std::vector<std::uint8_t>> twoX = {
+        report(1, 16, {0xEB00, 0x8000}),          report(1, 16, {0xEB01, 0x0000, 0, 1, 0x2404}),
+        report(1, 16, {0xEB02, 0x8000, 0, 2, 0, 0x300}), report(1, 16, {0xEB02, 0x0002, 0, 2, 0, 0x300}),
+        report(1, 16, {0xEB02, 0x0000, 0, 2, 0, 0x300}), report(6, 512, {0x1234}),
+        report(1, 16, {0xEB04, 0x7000, 1}),       report(1, 16, {0xEB04, 0x0000, 0x40}),
+        report(3, 64, {0x5678}),                   report(1, 16, {0xEB04, 0x8000, 0x40}),
+    };
+    const std::vector<std::vector<std::uint8_t>> oneX = {
+        report(0, 64, {0x2ABF, 0, 0, 0x0000}),     report(0, 64, {0x2ABF, 0, 3, 0x0000}),
+        report(0, 64, {0x2ABF, 0, 2, 0x8100, 0, 0x300}), report(0, 64, {0x2ABF, 0, 2, 0x0003}),
+        report(0, 64, {0x2ABF, 0, 1, 0x8001, 0x2404}),   report(0, 64, {0x2ABF, 0, 3, 0x8021}),
+        report(0, 64, {0x2ABF, 0, 3, 0x8011}),     report(0, 64, {0x2ABF, 0, 4, 0x0110, 0x40}),
+    };
+    auto exchange = [&](std::size_t dongle) {
+        const auto infos = port->enumerate(kVendorId, dongle == 0 ? kProduct2x : kProduct1x);
+        if (infos.size() != 3) return;  // unplugged
+        auto device = port->open(infos[2].path);
+        if (!device) return;
+        std::uint8_t in[513];
+        for (auto r : dongle == 0 ? twoX : oneX) {
+            device->sendFeatureReport(r.data(), r.size());
+            if (dongle == 0) {
+                device->readInputReport(in, sizeof in, 3000);
+            } else {
+                in[0] = 0;
+                device->getFeatureReport(in, 65);
+            }
+        }
+        for (const auto& path : disks.removableDisks()) {
+            auto disk = disks.open(path);
+            std::vector<std::uint8_t> sector(512, 0x3C);
+            if (disk) disk->writeAt(0x40000ull * 512, sector.data(), sector.size());
+            if (disk) disk->readAt(0x20300ull * 512, sector.data(), sector.size());
+        }
+    };
+    for (int k = 0; k <= static_cast<int>(FaultKind::EepromWriteFail); ++k) {
+        const std::string kind(faultName(static_cast<FaultKind>(k)));
+        for (const std::string dongle : {"0", "1"}) {
+            ASSERT_EQ(ctl({"-d", dongle, "fault", kind, "--times", "-1", "--amount", "3500"}), 0) << kind;
+            exchange(std::stoul(dongle));
+            ASSERT_EQ(ctl({"-d", dongle, "fault", "clear"}), 0) << kind;
+            ASSERT_EQ(ctl({"-d", dongle, "unplug"}), 0) << kind;
+            ASSERT_EQ(ctl({"-d", dongle, "replug"}), 0) << kind;
+        }
+    }
+    // Both dongles answer their signature exchange again on fresh handles.
+    auto twoXDevice = port->open(port->enumerate(kVendorId, kProduct2x).at(2).path);
+    ASSERT_NE(twoXDevice, nullptr);
+    ASSERT_EQ(twoXDevice->sendFeatureReport(twoX[0].data(), twoX[0].size()), 17);
+    std::uint8_t in[513] = {};
+    ASSERT_EQ(twoXDevice->readInputReport(in, sizeof in, 3000), 17);
+    EXPECT_EQ(std::string(in + 9, in + 17), "TW V 2.1");
+    auto oneXDevice = port->open(port->enumerate(kVendorId, kProduct1x).at(2).path);
+    ASSERT_NE(oneXDevice, nullptr);
+    ASSERT_EQ(oneXDevice->sendFeatureReport(oneX[0].data(), oneX[0].size()), 65);
+    in[0] = 0;
+    ASSERT_EQ(oneXDevice->getFeatureReport(in, 65), 65);
+    EXPECT_EQ(in[7] | in[8] << 8, 0) << "complete";
+    EXPECT_EQ(std::string(in + 9, in + 41), "-- TOVAK Smart Keyboard/Mouse --");
+}
+
 TEST_F(SimDaemon, RefusesASecondDaemonOnALiveSocket) {
     SimServer second(bus, control);
     std::string error;
