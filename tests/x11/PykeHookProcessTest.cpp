@@ -1,3 +1,7 @@
+#include "tests/x11/XTestDisplay.h"
+
+#include <X11/Xlib.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,26 +25,21 @@ struct Probe {
     int output = -1;  // read end of its standard output
 };
 
-class PykeHookProcessTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_runtimeDir = std::filesystem::temp_directory_path() / ("pykehook-owner-" + std::to_string(getpid()));
+// Starts probes that load the hook library with a private owner record, and ends them.
+class ProbeRunner {
+public:
+    ProbeRunner() : m_runtimeDir(std::filesystem::temp_directory_path() / ("pykehook-owner-" + std::to_string(getpid()))) {
         std::filesystem::create_directories(m_runtimeDir);
     }
-    void TearDown() override {
+    ~ProbeRunner() {
         for (Probe& p : m_probes) {
-            if (p.pid > 0) {
-                close(p.input);
-                close(p.output);
-                kill(p.pid, SIGKILL);
-                waitpid(p.pid, nullptr, 0);
-            }
+            end(p);
         }
         std::filesystem::remove_all(m_runtimeDir);
     }
 
-    // Starts the probe and returns what its init gave (or -1).
-    int startProbe(const char* how, Probe& probe) {
+    // Starts the probe on a display and returns what its init gave (or -1).
+    int start(const char* how, const std::string& display, Probe& probe) {
         int in[2];
         int out[2];
         if (pipe(in) != 0 || pipe(out) != 0) {
@@ -52,7 +51,7 @@ protected:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, in[1]);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_runtimeDir.string(), "DISPLAY=:probe"};
+        std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_runtimeDir.string(), "DISPLAY=" + display};
         std::vector<char*> envp;
         for (std::string& e : env) {
             envp.push_back(e.data());
@@ -72,39 +71,80 @@ protected:
             probe.pid = -1;
             return -1;
         }
+        const std::string line = readLine(probe);
+        return line.empty() ? -1 : std::atoi(line.c_str());
+    }
+
+    // The probe's next line of output; empty when it ended.
+    static std::string readLine(const Probe& probe) {
         std::string line;
         char c;
         while (read(probe.output, &c, 1) == 1 && c != '\n') {
             line += c;
         }
-        return line.empty() ? -1 : std::atoi(line.c_str());
+        return line;
+    }
+
+    static void end(Probe& probe, int signal = SIGKILL) {
+        if (probe.pid > 0) {
+            close(probe.input);
+            close(probe.output);
+            kill(probe.pid, signal);
+            waitpid(probe.pid, nullptr, 0);
+            probe.pid = -1;
+        }
     }
 
     int runOnce() {
         Probe probe;
-        const int result = startProbe("once", probe);
-        int status = 0;
-        waitpid(probe.pid, &status, 0);
-        close(probe.input);
-        close(probe.output);
+        const int result = start("once", ":probe", probe);
+        end(probe, 0);
         return result;
     }
 
+    Probe& newProbe() { return m_probes.emplace_back(); }
+
+private:
     std::filesystem::path m_runtimeDir;
     std::vector<Probe> m_probes;
 };
 
-TEST_F(PykeHookProcessTest, SecondProcessIsRefusedUntilTheOwnerDies) {
-    m_probes.emplace_back();
-    Probe& owner = m_probes.back();
-    ASSERT_EQ(startProbe("hold", owner), 1);
-    EXPECT_EQ(runOnce(), 0);
-    kill(owner.pid, SIGKILL);
-    waitpid(owner.pid, nullptr, 0);
-    close(owner.input);
-    close(owner.output);
-    owner.pid = -1;
-    EXPECT_EQ(runOnce(), 1);
+TEST(PykeHookProcessTest, SecondProcessIsRefusedUntilTheOwnerDies) {
+    ProbeRunner runner;
+    Probe& owner = runner.newProbe();
+    ASSERT_EQ(runner.start("hold", ":probe", owner), 1);
+    EXPECT_EQ(runner.runOnce(), 0);
+    ProbeRunner::end(owner);
+    EXPECT_EQ(runner.runOnce(), 1);
+}
+
+class PykeHookUnloadTest : public tw::x11::test::XDisplayTest {
+protected:
+    // What another client gets when it asks for the keyboard and the pointer (GrabSuccess or
+    // AlreadyGrabbed); it gives back what it got.
+    std::vector<int> grabResults() {
+        Display* d = display();
+        const Window root = DefaultRootWindow(d);
+        const int keyboard = XGrabKeyboard(d, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        const int pointer = XGrabPointer(d, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                                         CurrentTime);
+        XUngrabKeyboard(d, CurrentTime);
+        XUngrabPointer(d, CurrentTime);
+        XSync(d, False);
+        return {keyboard, pointer};
+    }
+
+    ProbeRunner m_runner;
+};
+
+TEST_F(PykeHookUnloadTest, UnloadingGivesKeyboardAndPointerBack) {
+    Probe& agent = m_runner.newProbe();
+    ASSERT_EQ(m_runner.start("capture", std::getenv("DISPLAY"), agent), 1);
+    ASSERT_EQ(ProbeRunner::readLine(agent), "taken");
+    EXPECT_EQ(grabResults(), (std::vector<int>{AlreadyGrabbed, AlreadyGrabbed}));
+    ASSERT_EQ(write(agent.input, "u", 1), 1);
+    ASSERT_EQ(ProbeRunner::readLine(agent), "unloaded");  // the process lives on without the library
+    EXPECT_EQ(grabResults(), (std::vector<int>{GrabSuccess, GrabSuccess}));
 }
 
 }  // namespace
