@@ -25,7 +25,7 @@ namespace vk = input::vk;
 using namespace std::chrono_literals;
 
 constexpr unsigned kTilde = 49, kQ = 24, kE = 26, kB = 56, kA = 38, kBracketL = 34, kDigit2 = 11, kRightCtrl = 105,
-                   kRightAlt = 108, kCapsLock = 66;
+                   kRightAlt = 108, kCapsLock = 66, kNumLock = 77;
 constexpr std::uint32_t kBoundTimer = 99;
 
 struct Report {
@@ -157,10 +157,11 @@ TEST_F(PykeHookX11Test, DeadKeysAndAltGrOfFrenchAndGermanLayouts) {
     EXPECT_EQ(reports[3].wParam, 'E' | (0x80 << 8));  // the euro sign in the Western code page
 }
 
-bool capsLockOn(Display* display) {
+// The keyboard's lamps: bit 0 Caps Lock, bit 1 Num Lock.
+unsigned lockLamps(Display* display) {
     unsigned state = 0;
     XkbGetIndicatorState(display, XkbUseCoreKbd, &state);
-    return state & 0x1;
+    return state & 0x3;
 }
 
 // Key presses that reach a window of another client, up to and including the given keycode.
@@ -196,29 +197,32 @@ TEST_F(PykeHookX11Test, WhileCapturedAnotherClientGetsNoKeyButTheLocksStillToggl
     ASSERT_EQ(pressesUntil(d, kB), std::vector<unsigned>{kB});
     ASSERT_EQ(next(m_owner, 2).back().wParam & 0xFF, 'B');  // reported, and passed on
 
-    const bool capsAtStart = capsLockOn(display());
+    const unsigned lampsAtStart = lockLamps(display());
     setMode(kModeKeyboardCapture);
     tap(kA);
     tap(kCapsLock);
-    EXPECT_NE(capsLockOn(display()), capsAtStart);
+    tap(kNumLock);
+    EXPECT_EQ(lockLamps(display()), lampsAtStart ^ 0x3u);
     // The agent's own lock-key strokes between the Ctrl+Break markers: toggled, never reported.
     auto injector = x11::XInputInjector::create();
     ASSERT_TRUE(injector);
     injector->injectKey(vk::Cancel, {}, false);
-    injector->injectKey(vk::Capital, {0x45, true}, false);
-    injector->injectKey(vk::Capital, {0x45, true}, true);
+    for (unsigned lock : {vk::NumLock, vk::Capital}) {
+        injector->injectKey(lock, {0x45, true}, false);
+        injector->injectKey(lock, {0x45, true}, true);
+    }
     injector->injectKey(vk::Cancel, {}, true);
-    EXPECT_EQ(capsLockOn(display()), capsAtStart);
+    EXPECT_EQ(lockLamps(display()), lampsAtStart);
     setMode(0);
     tap(kB);
     EXPECT_EQ(pressesUntil(d, kB), std::vector<unsigned>{kB});  // nothing of what came before
 
-    const std::vector<Report> reports = next(m_owner, 5);
-    ASSERT_EQ(reports.size(), 5u);
-    EXPECT_EQ(reports[0].wParam & 0xFF, 'A');
-    EXPECT_EQ(reports[2].wParam & 0xFF, vk::Capital);
-    EXPECT_EQ(reports[3].wParam & 0xFF, vk::Capital);
-    EXPECT_EQ(reports[4].wParam & 0xFF, 'B');  // the bracketed strokes left no report
+    std::vector<unsigned> reported;
+    for (const Report& r : next(m_owner, 7)) {
+        reported.push_back(r.wParam & 0xFF);
+    }
+    // The bracketed strokes left no report.
+    EXPECT_EQ(reported, (std::vector<unsigned>{'A', 'A', vk::Capital, vk::Capital, vk::NumLock, vk::NumLock, 'B'}));
     XDestroyWindow(d, window);
     XSync(d, False);
 }
