@@ -2,6 +2,7 @@
 #include "platform/msg/MessageRuntime.h"
 #include "platform/x11/XHotkeys.h"
 #include "platform/x11/XInputInjector.h"
+#include "platform/x11/XKeyboardModel.h"
 #include "platform/x11/XPointer.h"
 #include "tests/x11/XTestDisplay.h"
 
@@ -105,6 +106,30 @@ TEST_F(XPlatformTest, HotkeyHeldByAnotherClientIsRefused) {
     XUngrabKey(display(), keycode, ControlMask, DefaultRootWindow(display()));
     XSync(display(), False);
     msg::MessageRuntime::instance().destroyQueue(queue);
+}
+
+TEST_F(XPlatformTest, KeyboardModelSeesHeldKeysAndLockToggles) {
+    auto model = XKeyboardModel::create();
+    ASSERT_TRUE(model);
+    const unsigned locksAtStart = model->lockState();
+    ASSERT_TRUE(m_injector->injectKey(vk::RShift, {}, false));
+    ASSERT_TRUE(m_injector->injectKey('A', {}, false));
+    EXPECT_TRUE(model->isKeyDown(vk::RShift));
+    EXPECT_TRUE(model->isKeyDown(vk::Shift));
+    EXPECT_FALSE(model->isKeyDown(vk::LShift));
+    const input::KeyboardState held = model->keyboardState();
+    EXPECT_EQ(held['A'] & input::kKeyDown, input::kKeyDown);
+    EXPECT_EQ(held[vk::Space], 0);
+    ASSERT_TRUE(m_injector->injectKey('A', {}, true));
+    ASSERT_TRUE(m_injector->injectKey(vk::RShift, {}, true));
+    EXPECT_FALSE(model->isKeyDown(vk::Shift));
+
+    tap(vk::Capital);
+    EXPECT_EQ(model->lockState(), locksAtStart ^ input::kCapsLockOn);
+    EXPECT_EQ(model->keyboardState()[vk::Capital] & input::kKeyToggled,
+              (locksAtStart & input::kCapsLockOn) ? 0 : input::kKeyToggled);
+    tap(vk::Capital);
+    EXPECT_EQ(model->lockState(), locksAtStart);
 }
 
 TEST_F(XPlatformTest, PointerWarpsAndMovesWithoutAcceleration) {
