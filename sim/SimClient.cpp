@@ -1,6 +1,7 @@
 #include "sim/SimClient.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace tw::sim {
 
@@ -74,6 +75,11 @@ SimClient::SimClient(std::recursive_mutex& lock, BdAddr address, std::string pin
 std::string SimClient::pin() const {
     std::lock_guard guard(m_lock);
     return m_pin;
+}
+
+void SimClient::setPin(std::string pin) {
+    std::lock_guard guard(m_lock);
+    m_pin = std::move(pin);
 }
 
 bool SimClient::present() const {

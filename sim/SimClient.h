@@ -33,6 +33,7 @@ public:
 
     BdAddr address() const { return m_address; }
     std::string pin() const;
+    void setPin(std::string pin);
     bool present() const;
     void setPresent(bool present);
 

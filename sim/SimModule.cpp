@@ -108,6 +108,8 @@ SimClient& SimModule::addClient(const BdAddr& address, const std::string& pin, b
         m_entries.push_back({std::make_unique<SimClient>(m_lock, address, pin, true), false});
         entry = &m_entries.back();
     }
+    // The same client may come back to pair again with another PIN.
+    entry->client->setPin(pin);
     entry->client->setPresent(true);
     if (paired) pair(*entry);
     return *entry->client;

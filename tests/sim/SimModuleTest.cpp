@@ -95,6 +95,20 @@ TEST_F(SimModuleHid, PairsTheClientWhosePinIsTyped) {
     EXPECT_FALSE(single(0xE009)) << "slot 1 is empty";
 }
 
+TEST_F(SimModuleHid, AClientRemovedAndAskingAgainPairsWithItsNewPin) {
+    d.module().addClient(kPhone, "0000", true);
+    ASSERT_TRUE(withAddress(kPhone, 0xD002));
+    d.module().addClient(kPhone, "4321", false);
+    EXPECT_EQ(d.module().client(kPhone)->pin(), "4321");
+    ASSERT_TRUE(words({0x23C0}));
+    ASSERT_TRUE(words({0x23C1}));
+    typePin("0000");
+    EXPECT_TRUE(d.module().pairedClients().empty()) << "the old PIN no longer pairs";
+    typePin("4321");
+    EXPECT_EQ(d.module().pairedClients(), std::vector<BdAddr>{kPhone});
+    EXPECT_EQ(d.module().connectedClient(), kPhone);
+}
+
 TEST_F(SimModuleHid, ConnectsDisconnectsAndRemovesByAddress) {
     d.module().addClient(kPhone, "", true);
     d.module().addClient(kTablet, "", true);
