@@ -64,6 +64,8 @@ TEST(TwctlFlash, UsageErrorsAndFailures) {
         {{"userdata", "read", "5"}, tw::twctl::kExitUsage, "a user area is 0 to 4"},
         {{"name", "seventeen-letters"}, tw::twctl::kExitUsage, "a name is 1 to 16 bytes"},
         {{"flash", "dump", "0x400000", "1"}, tw::twctl::kExitUsage, "ADDR and LEN"},
+        {{"flash", "dump", "0x3FFFF0", "17"}, tw::twctl::kExitUsage, "ADDR and LEN"},
+        {{"sf", "read", "8192"}, tw::twctl::kExitUsage, "not a sector of the 4 MiB flash"},
         {{"sf", "status"}, tw::twctl::kExitFailed, "not supported by this dongle's interface version"},
         {{"sf", "format"}, tw::twctl::kExitUsage, "unknown sf command"},
     };

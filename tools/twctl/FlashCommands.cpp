@@ -30,7 +30,7 @@ const char* const kFlashUsage =
 namespace {
 
 constexpr std::int32_t kErrFailed = static_cast<std::int32_t>(0x80000000);
-constexpr std::uint32_t kMaxDump = 1u << 22;  // the whole serial flash
+constexpr std::uint32_t kFlashSize = 1u << 22;  // the whole serial flash
 
 class FlashCommands {
 public:
@@ -171,9 +171,11 @@ private:
     }
 
     int dump(const std::string& addressText, const std::string& lengthText) {
-        const auto address = m_c.parseNumber(addressText, kMaxDump - 1);
-        const auto length = m_c.parseNumber(lengthText, kMaxDump);
-        if (!address || !length) return m_c.usage("ADDR and LEN lie within the 4 MiB flash");
+        const auto address = m_c.parseNumber(addressText, kFlashSize - 1);
+        const auto length = m_c.parseNumber(lengthText, kFlashSize);
+        if (!address || !length || *length > kFlashSize - *address) {
+            return m_c.usage("ADDR and LEN lie within the 4 MiB flash");
+        }
         std::vector<std::uint8_t> bytes(*length);
         if (const std::int32_t r = m_manager.ReadData(m_c.index, *address, *length, bytes.data())) {
             return m_c.failed(r, "cannot read the flash");
@@ -185,12 +187,12 @@ private:
     int sf(std::span<const std::string> args) {
         const std::string& what = args[0];
         std::optional<std::uint32_t> sector;
-        if (args.size() >= 2) sector = m_c.parseNumber(args[1], 0xFFFFFFFF);
+        if (args.size() >= 2) sector = m_c.parseNumber(args[1], kFlashSize / tw::dev::kSectorSize - 1);
         const bool plain = args.size() == 1 && (what == "id" || what == "status");
         const bool onSector = args.size() == 2 && (what == "read" || what == "erase");
         const bool write = args.size() == 3 && what == "write";
         if (!plain && !onSector && !write) return m_c.usage("unknown sf command or wrong arguments");
-        if (args.size() >= 2 && !sector) return m_c.usage("not a sector number: " + args[1]);
+        if (args.size() >= 2 && !sector) return m_c.usage("not a sector of the 4 MiB flash: " + args[1]);
 
         std::uint8_t data[tw::dev::kSectorSize];
         if (write) {
