@@ -191,10 +191,10 @@ int SimControl::client(SimDongle& dongle, const std::vector<std::string>& words,
         c->setPresent(false);
         return kOk;
     }
-    if (command == "client-lock" && words.size() >= 3) {
+    if (command == "client-lock") {
         const std::map<std::string, std::uint8_t> lamps{
             {"num", kNumLockLamp}, {"caps", kCapsLockLamp}, {"scroll", kScrollLockLamp}};
-        const auto lamp = lamps.find(words[2]);
+        const auto lamp = words.size() >= 3 ? lamps.find(words[2]) : lamps.end();
         if (lamp == lamps.end()) {
             out = "client-lock wants num, caps or scroll\n";
             return kUsage;

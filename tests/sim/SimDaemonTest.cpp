@@ -125,6 +125,8 @@ TEST_F(SimDaemon, ControlCommandsDriveClientsFaultsAndTheLog) {
     EXPECT_EQ(ctl({"client-connect", "01:02:03:04:05:06"}), 1) << "not paired";
     EXPECT_EQ(ctl({"client-lock", "66:55:44:33:22:11", "caps"}), 0);
     EXPECT_EQ(bus.dongle(0).module().clientLedWord(), 0x82);
+    EXPECT_EQ(ctl({"client-lock", "66:55:44:33:22:11"}, &text), 2);
+    EXPECT_EQ(text, "client-lock wants num, caps or scroll\n");
     EXPECT_EQ(ctl({"clients"}, &text), 0);
     EXPECT_NE(text.find("66:55:44:33:22:11  paired slot 0  in range  connected"), std::string::npos) << text;
 
