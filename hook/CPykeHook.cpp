@@ -8,8 +8,11 @@ constexpr int kWheelKindOwnSupport = 3;  // the system reports wheel turns itsel
 constexpr std::int32_t kLowLevelHooks = 2;
 }  // namespace
 
-CPykeHook::CPykeHook(ObserverFactory makeObserver, std::string lockPath, msg::MessageRuntime& runtime)
+CPykeHook::CPykeHook(ObserverFactory makeObserver, ScreenSaverWatchFactory makeScreenSaverWatch, std::string lockPath,
+                     msg::MessageRuntime& runtime)
     : m_makeObserver(std::move(makeObserver)),
+      m_makeScreenSaverWatch(std::move(makeScreenSaverWatch)),
+      m_runtime(runtime),
       m_owner(std::move(lockPath)),
       m_keyboard(m_section, runtime),
       m_mouse(m_section, runtime) {}
@@ -17,7 +20,7 @@ CPykeHook::CPykeHook(ObserverFactory makeObserver, std::string lockPath, msg::Me
 CPykeHook::~CPykeHook() {
     std::lock_guard lock(m_mutex);
     removeHooks();
-    m_section.screenSaverWatch = false;
+    removeScreenSaverWatch();
     m_owner.release();
 }
 
@@ -28,7 +31,7 @@ std::int32_t CPykeHook::init(msg::QueueId ownerThread) {
             return 0;  // another living process owns the desktop's hooks
         }
         removeHooks();
-        m_section.screenSaverWatch = false;
+        removeScreenSaverWatch();
     }
     m_bound = true;
     m_section.ownerThread = ownerThread;
@@ -116,19 +119,37 @@ void CPykeHook::applyCapture() {
     }
 }
 
-// No message of this desktop announces the screen saver, so the watch can be switched on but never
-// exists: the result says so.
 std::int32_t CPykeHook::installScreenSaver() {
     std::lock_guard lock(m_mutex);
     if (!m_bound) {
         return 0;
     }
     m_section.screenSaverWatch = true;
-    return 0;
+    if (!m_screenSaverWatch) {
+        m_screenSaverWatch = m_makeScreenSaverWatch();
+        const auto onStart = [this] {
+            if (m_section.screenSaverWatch) {
+                m_runtime.post(m_section.ownerThread, WM_HOOK_SCREENSAVE, 1, 0);
+            }
+        };
+        if (m_screenSaverWatch && !m_screenSaverWatch->start(onStart)) {
+            m_screenSaverWatch.reset();
+        }
+    }
+    return m_screenSaverWatch ? 1 : 0;
+}
+
+void CPykeHook::removeScreenSaverWatch() {
+    if (m_screenSaverWatch) {
+        m_screenSaverWatch->stop();
+        m_screenSaverWatch.reset();
+    }
+    m_section.screenSaverWatch = false;
 }
 
 std::int32_t CPykeHook::uninstallScreenSaver() {
-    m_section.screenSaverWatch = false;
+    std::lock_guard lock(m_mutex);
+    removeScreenSaverWatch();
     return 1;
 }
 

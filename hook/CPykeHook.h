@@ -5,6 +5,7 @@
 #include "hook/MouseProcedure.h"
 #include "hook/OwnerLock.h"
 #include "platform/input/IInputObserver.h"
+#include "platform/input/IScreenSaverWatch.h"
 #include "platform/msg/MessageRuntime.h"
 
 #include <cstdint>
@@ -17,15 +18,18 @@ namespace tw::hook {
 
 // The hook library: binds to one owner process on the desktop, watches the desktop's input through an
 // observer (which stands for the low-level keyboard and mouse hooks), reports every event by posted
-// message and takes the keyboard and the pointer as the mode asks.
+// message and takes the keyboard and the pointer as the mode asks. A screen-saver watch, made on request,
+// stands for the get-message hook.
 //
 // Threads: the exports come from the owner's threads and are serialised here; the sink runs on the
 // observer's thread and reads the section's words without a lock.
 class CPykeHook : public input::IInputSink {
 public:
     using ObserverFactory = std::function<std::unique_ptr<input::IInputObserver>()>;
+    using ScreenSaverWatchFactory = std::function<std::unique_ptr<input::IScreenSaverWatch>()>;
 
-    CPykeHook(ObserverFactory makeObserver, std::string lockPath, msg::MessageRuntime& runtime);
+    CPykeHook(ObserverFactory makeObserver, ScreenSaverWatchFactory makeScreenSaverWatch, std::string lockPath,
+              msg::MessageRuntime& runtime);
     // Unloading: removes every hook and gives up the ownership.
     ~CPykeHook() override;
 
@@ -47,16 +51,20 @@ public:
 
 private:
     void removeHooks();
+    void removeScreenSaverWatch();
     void applyCapture();
 
     std::mutex m_mutex;
     ObserverFactory m_makeObserver;
+    ScreenSaverWatchFactory m_makeScreenSaverWatch;
+    msg::MessageRuntime& m_runtime;
     OwnerLock m_owner;
     bool m_bound = false;
     HookSection m_section;
     KeyboardProcedure m_keyboard;
     MouseProcedure m_mouse;
     std::unique_ptr<input::IInputObserver> m_observer;
+    std::unique_ptr<input::IScreenSaverWatch> m_screenSaverWatch;
 };
 
 }  // namespace tw::hook

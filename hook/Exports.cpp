@@ -1,14 +1,17 @@
 #include "hook/CPykeHook.h"
 #include "hook/PykeHook.h"
 #include "platform/x11/XInputObserver.h"
+#include "platform/x11/XScreenSaverWatch.h"
 
 namespace {
 
 // Made on the first call; destroyed when the library is unloaded or the process ends, which removes
 // every hook and gives up the ownership.
 tw::hook::CPykeHook& library() {
-    static tw::hook::CPykeHook instance([] { return std::unique_ptr<tw::input::IInputObserver>(tw::x11::XInputObserver::create()); },
-                                        tw::hook::OwnerLock::defaultPath(), tw::msg::MessageRuntime::instance());
+    static tw::hook::CPykeHook instance(
+        [] { return std::unique_ptr<tw::input::IInputObserver>(tw::x11::XInputObserver::create()); },
+        [] { return std::unique_ptr<tw::input::IScreenSaverWatch>(tw::x11::XScreenSaverWatch::create()); },
+        tw::hook::OwnerLock::defaultPath(), tw::msg::MessageRuntime::instance());
     return instance;
 }
 

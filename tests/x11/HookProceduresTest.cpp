@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace tw::hook {
@@ -264,6 +265,25 @@ private:
     input::UsKeyboardModel m_model;
 };
 
+// A screen-saver watch that starts when told to and fires on request.
+class FakeScreenSaverWatch : public input::IScreenSaverWatch {
+public:
+    struct Record {
+        bool startable = true;
+        bool running = false;
+        std::function<void()> onStart;
+    };
+    explicit FakeScreenSaverWatch(Record& record) : m_record(record) {}
+    bool start(std::function<void()> onStart) override {
+        m_record.onStart = std::move(onStart);
+        return m_record.running = m_record.startable;
+    }
+    void stop() override { m_record.running = false; }
+
+private:
+    Record& m_record;
+};
+
 class LibraryTest : public HookTest {
 protected:
     LibraryTest() : m_lockPath(std::filesystem::temp_directory_path() / ("pykehook-test-" + std::to_string(getpid()))) {}
@@ -271,12 +291,13 @@ protected:
 
     std::unique_ptr<CPykeHook> makeLibrary(bool startable = true) {
         return std::make_unique<CPykeHook>(
-            [this, startable] { return std::make_unique<FakeObserver>(m_record, startable); }, m_lockPath.string(),
-            m_runtime);
+            [this, startable] { return std::make_unique<FakeObserver>(m_record, startable); },
+            [this] { return std::make_unique<FakeScreenSaverWatch>(m_screenSaver); }, m_lockPath.string(), m_runtime);
     }
 
     std::filesystem::path m_lockPath;
     FakeObserver::Record m_record;
+    FakeScreenSaverWatch::Record m_screenSaver;
 };
 
 TEST_F(LibraryTest, ExportsFollowTheLifecycle) {
@@ -304,6 +325,31 @@ TEST_F(LibraryTest, UnloadingRemovesTheHooks) {
     library->setMode(kModeKeyboardCapture | kModeMouseCapture);
     library.reset();
     EXPECT_TRUE(m_record.stopped);
+}
+
+TEST_F(LibraryTest, ScreenSaverWatchReportsToTheOwnerWhileOn) {
+    auto library = makeLibrary();
+    ASSERT_EQ(library->init(m_owner), 1);
+    ASSERT_EQ(library->installScreenSaver(), 1);
+    EXPECT_EQ(library->installScreenSaver(), 1);  // one watch, kept
+    ASSERT_TRUE(m_screenSaver.running);
+    m_screenSaver.onStart();
+    EXPECT_EQ(taken(m_owner), (std::vector<Posted>{{WM_HOOK_SCREENSAVE, 1, 0}}));
+    ASSERT_EQ(library->installHook(m_window), 2);
+    EXPECT_EQ(library->uninstallHook(), 1);
+    EXPECT_TRUE(m_screenSaver.running);  // the hooks and the watch come and go apart
+    EXPECT_EQ(library->uninstallScreenSaver(), 1);
+    EXPECT_FALSE(m_screenSaver.running);
+    m_screenSaver.onStart();  // a notice already under way when the watch stopped
+    EXPECT_TRUE(taken(m_owner).empty());
+
+    m_screenSaver.startable = false;  // a desktop that cannot tell
+    EXPECT_EQ(library->installScreenSaver(), 0);
+    ASSERT_EQ(library->uninstallScreenSaver(), 1);
+    m_screenSaver.startable = true;
+    ASSERT_EQ(library->installScreenSaver(), 1);
+    library.reset();
+    EXPECT_FALSE(m_screenSaver.running);  // unloading ends the watch
 }
 
 TEST_F(LibraryTest, ObserverThatCannotStartFailsTheInstall) {

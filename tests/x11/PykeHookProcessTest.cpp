@@ -28,7 +28,8 @@ struct Probe {
 // Starts probes that load the hook library with a private owner record, and ends them.
 class ProbeRunner {
 public:
-    ProbeRunner() : m_runtimeDir(std::filesystem::temp_directory_path() / ("pykehook-owner-" + std::to_string(getpid()))) {
+    ProbeRunner()
+        : m_runtimeDir(std::filesystem::temp_directory_path() / ("pykehook-owner-" + std::to_string(getpid()))) {
         std::filesystem::create_directories(m_runtimeDir);
     }
     ~ProbeRunner() {

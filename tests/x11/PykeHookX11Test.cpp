@@ -68,6 +68,7 @@ protected:
         if (m_owner != msg::kNoQueue) {
             setMode(0);
             uninstallHook();
+            uninstallScreenSaver();
             msg::MessageRuntime::instance().destroyQueue(m_owner);
             msg::MessageRuntime::instance().destroyQueue(m_window);
         }
@@ -268,6 +269,15 @@ TEST_F(PykeHookX11Test, EdgeDetectionReportsPositionsToTheOwner) {
         XSync(display(), False);
         EXPECT_EQ(next(m_owner), (Report{WM_HOOK_MOTION, static_cast<std::uintptr_t>(x), 400}));
     }
+}
+
+TEST_F(PykeHookX11Test, ScreenSaverStartIsReportedToTheOwner) {
+    ASSERT_EQ(installScreenSaver(), 1);
+    XForceScreenSaver(display(), ScreenSaverActive);
+    XSync(display(), False);
+    EXPECT_EQ(next(m_owner), (Report{WM_HOOK_SCREENSAVE, 1, 0}));
+    XForceScreenSaver(display(), ScreenSaverReset);
+    XSync(display(), False);
 }
 
 }  // namespace
