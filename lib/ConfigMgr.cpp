@@ -328,7 +328,8 @@ void CConfigMgr::LoadSpcKey(std::uint16_t device) {
         const std::wstring text = GetConfigValueSZ(device, configKey(SPECIAL_Group1, g));
         SpcKeyGroupInfo& group = m_spcKeys[device][g];
         std::size_t start = 0;
-        for (int field = 0; field < 13 && start <= text.size(); ++field) {
+        // Stored texts end in a comma; what follows the last comma is no field, so "1,5," reads as "1,5".
+        for (int field = 0; field < 13 && (field == 0 || start < text.size()); ++field) {
             const std::size_t comma = std::min(text.find(L',', start), text.size());
             const std::wstring_view value = std::wstring_view(text).substr(start, comma - start);
             if (field == 0) {

@@ -169,6 +169,12 @@ TEST_F(ConfigText, SpecialKeyGroupsDecodeAndEncode) {
     EXPECT_EQ(groups[3].active, 0u);
     EXPECT_EQ(groups[3].keys[5], 255);
 
+    // A short text in the stored form, ending in a comma, reads like one without it.
+    config.SetConfigValue(0, SPECIAL_Group3, std::wstring_view(L"1,7,"));
+    config.LoadSpcKey(0);
+    EXPECT_EQ(groups[2].keys[0], 7);
+    EXPECT_EQ(groups[2].keys[1], 255);
+
     config.SaveSpcKey(0);
     EXPECT_EQ(config.GetConfigValueSZ(0, SPECIAL_Group1), L"1,5,6,7,8,9,10,11,12,13,14,15,16,");
     EXPECT_EQ(config.GetConfigValueSZ(0, SPECIAL_Group4),

@@ -74,6 +74,7 @@ TEST_F(TwctlSettings, SyncOrdersTheClientsAfterTheDongle) {
     ASSERT_EQ(rig.trans.Device_Connect(), 0);
     ASSERT_EQ(rig.trans.Device_PowerOn(0), 0);
     rig.trans.Device_DisConnect();
+    EXPECT_EQ(run({"config", "sync"}).out, "no paired client\n");
     dongle.module().addClient({1, 2, 3, 4, 5, 6}, "0000", true);
     const Outcome o = run({"config", "sync"});
     EXPECT_EQ(o.exitCode, 0) << o.err;
@@ -121,4 +122,10 @@ TEST_F(TwctlSettings, KeymapCommands) {
     const Outcome unknown = run({"keymap", "list"});
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_NE(unknown.err.find("Unknown KeyMap Version!"), std::string::npos) << unknown.err;
+
+    // Format 1.0 has no clear, and twctl does not claim one.
+    ASSERT_EQ(run({"config", "set", "SYSTEM", "KeyMapVer", ""}).exitCode, 0);
+    const Outcome v10 = run({"keymap", "clear"});
+    EXPECT_EQ(v10.exitCode, 1);
+    EXPECT_NE(v10.err.find("a format 1.0 key map is not cleared"), std::string::npos) << v10.err;
 }

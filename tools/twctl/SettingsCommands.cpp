@@ -141,6 +141,8 @@ class SettingsCommands {
             }
         }
         if (m_c.json) m_c.out << "]\n";
+        if (!m_c.json && m_config.GetConfigValueSZ(m_c.index, HOTKEY_Client1).empty())
+            m_c.out << "no paired client\n";
         return kExitOk;
     }
 
@@ -158,7 +160,12 @@ class SettingsCommands {
         if (!map) return m_c.failed(IKeyMap::kErrFailed, "the key-map version is unknown");
         if (action == "backup") return check(map->Backup(m_c.index), "cannot back up", "backed up");
         if (action == "restore") return check(map->Restore(m_c.index), "cannot restore", "restored");
-        if (action == "clear") return check(map->Clear(m_c.index), "cannot clear", "cleared");
+        if (action == "clear") {
+            // Format 1.0 has no clear: its Clear leaves the area as it is, which is no success to report.
+            if (m_config.GetConfigValueSZ(0, SYSTEM_KeyMapVer).empty())
+                return m_c.failed(IKeyMap::kErrFailed, "a format 1.0 key map is not cleared");
+            return check(map->Clear(m_c.index), "cannot clear", "cleared");
+        }
         return list(*map);
     }
 
