@@ -201,6 +201,28 @@ TEST(UserAreaLayout, RefreshFindsEachStructureInTurn) {
     EXPECT_EQ(blank.memory.tableOfContents(0), nullptr);
 }
 
+// With an unknown user-saver layout the Bluetooth block is looked for at the region's start, where the
+// user-saver header is: the module's identity and images are out of reach, the user blocks are not.
+TEST(UserAreaLayout, UnknownUserSaverLayoutKeepsTheUserBlocksOnly) {
+    tw::sim::DongleOptions options;
+    options.flash.userSaverVersion = "002.0000";
+    FlashRig f(options);
+    EXPECT_FALSE(f.memory.RefreshMemInfo(0));
+    EXPECT_EQ(f.memory.romHead(0), nullptr);
+    const auto data = pattern(4096, 23);
+    EXPECT_EQ(f.userData.SaveUserData(0, USERDATA_BLOCK1, data.data(), 0), 0);
+    std::vector<std::uint8_t> back(4096);
+    EXPECT_EQ(f.userData.LoadUserData(0, USERDATA_BLOCK1, back.data(), 0), 0);
+    EXPECT_EQ(back, data);
+    f.rig.trans.Device_EEP_Enable(0, 1);
+    f.rig.trans.Device_Reset(0, 0);
+    const auto before = f.eeprom();
+    EXPECT_FALSE(f.memory.ChangeBCMRom(0, DEVFUNC_1, {}));
+    std::uint8_t name[16];
+    EXPECT_FALSE(f.memory.GetDeviceName(0, name, sizeof name));
+    EXPECT_EQ(f.eeprom(), before);
+}
+
 TEST(UserAreaLayout, OnlyFourDeviceRecordsExist) {
     FlashRig f;
     EXPECT_FALSE(f.memory.RefreshMemInfo(4));
