@@ -81,6 +81,8 @@ const char* SimControl::usage() {
            "                                      polls of busy, the bit a read flips\n"
            "  fault random SEED RATE              faults at random (RATE 0 to 1), reproducible by SEED\n"
            "  fault clear                         no more faults\n"
+           "  module-fail bit11|bit10|silent|none the module fails its start (status word 0x4800, 0x0400\n"
+           "                                      or never a report), or works again\n"
            "  unplug | replug                     pull the dongle out or put it back\n"
            "  log [--json]                        every word the clients received\n"
            "ADDR is written as in the configuration: ff:ee:dd:cc:bb:aa, last byte first.\n";
@@ -122,6 +124,19 @@ int SimControl::run(const std::vector<std::string>& arguments, std::string& out)
     SimDongle& dongle = m_bus.dongle(index);
     if (command.rfind("client", 0) == 0) return client(dongle, words, out);
     if (command == "fault") return fault(dongle, words, out);
+    if (command == "module-fail") {
+        const std::map<std::string, SimModule::StartFailure> failures{{"bit11", SimModule::StartFailure::Bit11},
+                                                                      {"bit10", SimModule::StartFailure::Bit10},
+                                                                      {"silent", SimModule::StartFailure::Silent},
+                                                                      {"none", SimModule::StartFailure::None}};
+        const auto failure = words.size() >= 2 ? failures.find(words[1]) : failures.end();
+        if (failure == failures.end()) {
+            out = "module-fail wants bit11, bit10, silent or none\n";
+            return kUsage;
+        }
+        dongle.module().scriptStartFailure(failure->second);
+        return kOk;
+    }
     if (command == "unplug") {
         dongle.unplug();
         return kOk;

@@ -130,6 +130,13 @@ TEST_F(SimDaemon, ControlCommandsDriveClientsFaultsAndTheLog) {
     EXPECT_EQ(ctl({"clients"}, &text), 0);
     EXPECT_NE(text.find("66:55:44:33:22:11  paired slot 0  in range  connected"), std::string::npos) << text;
 
+    for (const auto& [name, status] : std::vector<std::pair<std::string, std::uint16_t>>{
+             {"bit11", 0x4800}, {"bit10", 0x0400}, {"silent", 0}, {"none", 0x8003}}) {
+        EXPECT_EQ(ctl({"module-fail", name}), 0) << name;
+        EXPECT_EQ(bus.dongle(0).module().statusWord() & ~0x0080, status) << name;
+    }
+    EXPECT_EQ(ctl({"module-fail", "sometimes"}), 2);
+
     EXPECT_EQ(ctl({"-d", "1", "fault", "busy", "--group", "1", "--command", "0x8001", "--amount", "4"}), 0);
     EXPECT_EQ(bus.dongle(1).faults().pending(), 1u);
     EXPECT_EQ(ctl({"fault", "clear"}), 0);
