@@ -1,5 +1,6 @@
 // The machine's disk port: its listing on a made-up /sys/block and /dev, and its transfers on a real file
-// and, where the machine lets a test attach one, a loop device.
+// and, where the machine lets a test attach one, a loop device, also as the disk a 1.4 dongle's raw flash
+// access finds and takes.
 #include <fcntl.h>
 #include <linux/loop.h>
 #include <sys/ioctl.h>
@@ -11,7 +12,10 @@
 #include <cerrno>
 #include <fstream>
 
+#include "lib/TWDevBlock.h"
+#include "lib/TWDevV14.h"
 #include "platform/disk/LinuxDiskPort.h"
+#include "platform/sys/FakeClock.h"
 #include "tests/settings/TempFolder.h"
 
 namespace {
@@ -159,6 +163,55 @@ TEST(LinuxDiskPort, LoopDeviceGivesItsLengthAndOneExclusiveHolder) {
     first.reset();
     EXPECT_TRUE(second->lockExclusive()) << "free again once the holder closes";
     EXPECT_EQ(second->readAt(kWindowLength, in.data(), 512), 0) << "nothing behind the end";
+}
+
+// A loop device marked removable in a made-up /sys/block, over a disk whose sector 8 carries the 1.4
+// mailbox marker, as the process's disk port.
+TEST(LinuxDiskPort, MailboxDiskIsFoundTakenAloneAndCarriesTheRequests) {
+    TempFolder root;
+    const auto file = sparseDisk(root);
+    {
+        std::fstream disk(file, std::ios::in | std::ios::out | std::ios::binary);
+        const char marker[] = "TOVAK TECHNOLOGY - SFM Data TxRx";
+        for (std::uint64_t at : {8 * 512, 8 * 512 + 480}) {
+            disk.seekp(static_cast<std::streamoff>(at));
+            disk.write(marker, 32);
+        }
+    }
+    LoopDevice loop(file);
+    if (loop.path.empty()) GTEST_SKIP() << "no loop device can be attached here (needs root and /dev/loop-control)";
+    const auto block = root.path() / "sys-block";
+    const auto name = std::filesystem::path(loop.path).filename();
+    std::filesystem::create_directories(block / name);
+    std::ofstream(block / name / "removable") << "1\n";
+    struct InstalledPort {
+        tw::disk::LinuxDiskPort port;
+        explicit InstalledPort(tw::disk::LinuxDiskPort::Places places) : port(std::move(places)) {
+            tw::disk::setProcessDiskPort(&port);
+        }
+        ~InstalledPort() { tw::disk::setProcessDiskPort(nullptr); }
+    } installed({block, "/dev"});
+
+    tw::sys::FakeClock clock;
+    CTWDevV14 updater(clock);
+    CTWDevV14 other(clock);
+    ASSERT_TRUE(updater.SFOpen());
+    EXPECT_FALSE(other.SFOpen()) << "the disk carries one program's commands at a time";
+    EXPECT_EQ(other.GetError(), tw::dev::kErrNoHandle);
+
+    std::vector<std::uint8_t> data(512);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 3 + 1);
+    ASSERT_TRUE(updater.SFProgSect(7, std::span<const std::uint8_t, 512>(data.data(), 512)));
+    const auto commit = fileBytes(file, 16 * 512);
+    const auto secondHalf = fileBytes(file, 17 * 512);
+    EXPECT_EQ(tw::dev::getWord(commit.data(), 16), 2);
+    EXPECT_EQ(tw::dev::getWord(commit.data(), 17), 7);
+    EXPECT_EQ(tw::dev::getWord(secondHalf.data(), 16), 1);
+    EXPECT_TRUE(std::equal(secondHalf.begin() + 128, secondHalf.begin() + 384, data.begin() + 256));
+
+    updater.SFClose();
+    EXPECT_TRUE(other.SFOpen()) << "free again once the first program closes";
+    other.SFClose();
 }
 
 }  // namespace
