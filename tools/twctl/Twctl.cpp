@@ -39,7 +39,10 @@ constexpr char kUsage[] =
     "  special CODE          tap a special (consumer) key\n"
     "  tx WORD...            send up to 12 module command words (0x2404 or decimal)\n"
     "  eeprom read ADDR      hexdump of the 64-byte EEPROM page holding ADDR\n"
-    "  flash read SECTOR     hexdump of a 512-byte serial-flash sector\n"
+    "  flash read SECTOR     hexdump of a 512-byte serial-flash sector\n";
+
+// Printed after every command group's lines.
+constexpr char kOptionsNote[] =
     "  -d N picks dongle N (default 0); --json prints machine-readable results; -v shows trace lines.\n"
     "  ADDR is written ff:ee:dd:cc:bb:aa, last byte first.\n";
 
@@ -180,7 +183,7 @@ int Session::run(const std::vector<std::string>& all) {
         }
     }
     if (positional.empty() || positional[0] == "help") {
-        (positional.empty() ? m_err : m_out) << kUsage << kFlashUsage << kSettingsUsage;
+        (positional.empty() ? m_err : m_out) << kUsage << kFlashUsage << kSettingsUsage << kOptionsNote;
         return positional.empty() ? kExitUsage : kExitOk;
     }
     m_command = positional[0];
