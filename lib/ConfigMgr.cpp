@@ -13,6 +13,7 @@
 
 #include "lib/AppFolders.h"
 #include "lib/AppSettings.h"
+#include "lib/BdAddrText.h"
 #include "lib/CLog.h"
 #include "lib/ConfigChecksum.h"
 #include "lib/LangLibrary.h"
@@ -432,10 +433,7 @@ bool CConfigMgr::ApplyMouseSettings(std::uint16_t device) {
 }
 
 std::wstring CConfigMgr::convertBYTE2Mac(const BDAddr& bytes) {
-    wchar_t text[18];
-    std::swprintf(text, 18, L"%.2x:%.2x:%.2x:%.2x:%.2x:%.2x", bytes[5], bytes[4], bytes[3], bytes[2],
-                  bytes[1], bytes[0]);
-    return text;
+    return tw::WideFromUtf8(tw::formatBdAddr(bytes));
 }
 
 bool CConfigMgr::convertMac2Byte(std::wstring_view text, BDAddr& bytes) {
