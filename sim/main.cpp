@@ -117,6 +117,12 @@ int ctl(const std::vector<std::string>& args) {
         else
             rest.push_back(args[i]);
     }
+    // The command list needs no daemon.
+    const std::size_t first = rest.size() >= 2 && rest[0] == "-d" ? 2 : 0;
+    if (rest.size() > first && rest[first] == "help") {
+        std::cout << SimControl::usage();
+        return 0;
+    }
     if (socket.empty()) return usage();
     tw::hid::SimSocketBus bus(socket);
     std::string text;

@@ -112,6 +112,10 @@ TEST(SimProgram, ServesFromImageFilesThatSurviveARestart) {
         Program refused({"serve", "--socket", socket, "--state", state, "--interface", "3.0"});
         EXPECT_EQ(refused.wait(), 2) << "an unknown interface version is a usage error";
     }
+    {
+        Program help({"ctl", "--socket", (dir / "nobody.sock").string(), "help"});
+        EXPECT_EQ(help.wait(), 0) << "the command list needs no daemon";
+    }
     fs::remove_all(dir);
 }
 
