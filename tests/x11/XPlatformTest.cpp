@@ -112,7 +112,7 @@ TEST_F(XPlatformTest, KeyboardModelSeesHeldKeysAndLockToggles) {
     auto model = XKeyboardModel::create();
     ASSERT_TRUE(model);
     const unsigned locksAtStart = model->lockState();
-    ASSERT_TRUE(m_injector->injectKey(vk::RShift, {}, false));
+    ASSERT_TRUE(m_injector->injectKey(0, {0x36, false}, false));  // right Shift named by its scan code
     ASSERT_TRUE(m_injector->injectKey('A', {}, false));
     EXPECT_TRUE(model->isKeyDown(vk::RShift));
     EXPECT_TRUE(model->isKeyDown(vk::Shift));
@@ -121,8 +121,9 @@ TEST_F(XPlatformTest, KeyboardModelSeesHeldKeysAndLockToggles) {
     EXPECT_EQ(held['A'] & input::kKeyDown, input::kKeyDown);
     EXPECT_EQ(held[vk::Space], 0);
     ASSERT_TRUE(m_injector->injectKey('A', {}, true));
-    ASSERT_TRUE(m_injector->injectKey(vk::RShift, {}, true));
+    ASSERT_TRUE(m_injector->injectKey(0, {0x36, false}, true));
     EXPECT_FALSE(model->isKeyDown(vk::Shift));
+    EXPECT_FALSE(m_injector->injectKey(0, {0x7F, false}, false));  // no key has this scan code
 
     tap(vk::Capital);
     EXPECT_EQ(model->lockState(), locksAtStart ^ input::kCapsLockOn);
