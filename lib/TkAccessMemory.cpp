@@ -179,14 +179,16 @@ bool CTkAccMem::writeField(std::uint16_t index, std::uint16_t address, std::uint
                            const std::uint8_t* data, std::uint32_t length) {
     const std::uint32_t inPage = address & (kPage - 1);
     if (inPage + length > 2 * kPage) return false;
-    const int pageCount = inPage + length > kPage ? 2 : 1;
+    // The whole field is cleared, also where it runs into the next page beyond the new data: a shorter
+    // name must not end in the old one's tail.
+    const std::size_t fieldEnd = std::min<std::size_t>(std::size_t{inPage} + std::max(fieldLength, length), 2 * kPage);
+    const int pageCount = fieldEnd > kPage ? 2 : 1;
     const std::uint16_t first = address & 0xFFC0;
     std::uint8_t pages[2 * kPage];
     for (int p = 0; p < pageCount; ++p) {
         const auto at = static_cast<std::uint16_t>(first + p * kPage);
         if (!m_devices.EEPReadPage(index, at, CTWDevVIf::Page(pages + p * kPage, kPage))) return false;
     }
-    const std::size_t fieldEnd = std::min<std::size_t>(std::size_t{inPage} + fieldLength, pageCount * kPage);
     std::memset(pages + inPage, 0, fieldEnd - inPage);
     std::memcpy(pages + inPage, data, length);
     for (int p = 0; p < pageCount; ++p) {

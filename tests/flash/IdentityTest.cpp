@@ -116,6 +116,7 @@ TEST(IdentityFields, NameFieldsAcrossPagesAndLongerThanSixteen) {
     const Case cases[] = {
         {0x7C, 8, "Hallway", "Hallway"},            // runs from page 0x40 into page 0x80
         {0x7C, 8, "LongerThanField", "LongerTh"},   // cut to the field
+        {0x7C, 8, "Hall", "Hall"},  // fills the first page's part: the old name's end in the next page goes too
         {0x30, 20, "TwentyByteNameField!", "TwentyByteNameFi"},  // at most 16 come back
     };
     for (const Case& c : cases) {
