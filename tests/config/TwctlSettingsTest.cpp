@@ -70,6 +70,13 @@ TEST_F(TwctlSettings, ConfigCommands) {
     EXPECT_EQ(run({"config", "get", "HOTKEY", "Alias1"}).out, "Tablet\n");
 }
 
+TEST_F(TwctlSettings, KeyMapVersionIsTheFirstDonglesOnEveryDongle) {
+    rig.add(tw::sim::InterfaceVersion::V20);
+    ASSERT_EQ(run({"-d", "1", "config", "set", "SYSTEM", "KeyMapVer", ""}).exitCode, 0);
+    EXPECT_EQ(run({"-d", "1", "config", "get", "SYSTEM", "KeyMapVer"}).out, "2.0\n");
+    EXPECT_NE(run({"-d", "1", "config", "dump"}).out.find("KeyMapVer=\r\n"), std::string::npos);
+}
+
 TEST_F(TwctlSettings, SyncOrdersTheClientsAfterTheDongle) {
     ASSERT_EQ(rig.trans.Device_Connect(), 0);
     ASSERT_EQ(rig.trans.Device_PowerOn(0), 0);

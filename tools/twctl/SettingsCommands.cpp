@@ -52,6 +52,8 @@ class SettingsCommands {
   private:
     // Every command starts from the dongle's configuration, as the agent does.
     std::int32_t load() { return m_config.InitConfig(m_c.index); }
+    // The key-map format is the first dongle's, whichever dongle is asked about.
+    std::int32_t loadFirst() { return m_c.index == 0 ? 0 : m_config.InitConfig(0); }
 
     int done(const char* text) {
         m_c.out << (m_c.json ? "{\"ok\":true}\n" : std::string(text) + "\n");
@@ -86,6 +88,10 @@ class SettingsCommands {
 
     int get(const std::string& section, const std::string& key) {
         if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
+        if (findConfigKey(tw::WideFromUtf8(section), tw::WideFromUtf8(key)) == SYSTEM_KeyMapVer) {
+            if (const std::int32_t r = loadFirst())
+                return m_c.failed(r, "cannot load the first dongle's configuration");
+        }
         const std::string value = tw::Utf8FromWide(
             m_config.GetValueText(m_c.index, tw::WideFromUtf8(section), tw::WideFromUtf8(key)));
         if (m_c.json) {
@@ -150,11 +156,8 @@ class SettingsCommands {
         if (action != "list" && action != "backup" && action != "restore" && action != "clear")
             return m_c.usage("keymap takes list, backup, restore or clear");
         if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
-        // The format is the first dongle's, whichever dongle is asked about.
-        if (m_c.index != 0) {
-            if (const std::int32_t r = m_config.InitConfig(0))
-                return m_c.failed(r, "cannot load the first dongle's configuration");
-        }
+        if (const std::int32_t r = loadFirst())
+            return m_c.failed(r, "cannot load the first dongle's configuration");
         auto map = CKeyMapU::create(m_config.GetConfigValueSZ(0, SYSTEM_KeyMapVer), m_memory, m_config,
                                     m_notice, CLangLibrary::getInstance());
         if (!map) return m_c.failed(IKeyMap::kErrFailed, "the key-map version is unknown");
