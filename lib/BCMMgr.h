@@ -45,8 +45,6 @@ public:
     // The identity of the device last backed up: a 16-byte name and its BD address.
     std::int32_t BackupBCMInfo(std::uint16_t index);
     std::int32_t RestoreBCMInfo(std::uint16_t index);
-    const std::uint8_t* backupName() const { return m_szName; }
-    const BDAddr& backupAddress() const { return m_addr; }
 
     // Loads the module configuration image of another device function into the EEPROM, keeping the
     // dongle's name and giving it a new address (first byte plus one). The module is left off with EEPROM
