@@ -201,7 +201,10 @@ private:
             std::fill(std::begin(data), std::end(data), 0xFF);
             file.read(reinterpret_cast<char*>(data), sizeof data);
         }
-        if (!m_c.devices.SFOpen()) return m_c.failed(deviceFailure(), "cannot open raw flash access");
+        if (!m_c.devices.SFOpen()) {
+            // A 1.4 dongle's disk is taken only when nothing has it mounted or open for itself.
+            return m_c.failed(deviceFailure(), "cannot open raw flash access (a 1.x dongle's disk must not be mounted)");
+        }
         const bool ok = what == "id"       ? m_c.devices.SFGetID(data, 3)
                         : what == "status" ? m_c.devices.SFGetStatus(data[0])
                         : what == "read"   ? m_c.devices.SFReadSect(*sector, data)
