@@ -118,11 +118,12 @@ bool CTWDevV20::IsHIDHandle(std::unique_ptr<tw::hid::IHidDevice>& candidate) {
 bool CTWDevV20::GetDeviceInfo(InfoText text) { return writeInfo(text, m_info); }
 
 bool CTWDevV20::single(const std::uint8_t* request, std::uint16_t size, std::uint16_t timeoutSeconds,
-                       Block reply) {
-    std::uint16_t replyLength = 0;
+                       Block reply, std::uint16_t* replyLength) {
+    std::uint16_t length = 0;
     if (!HIDTxData(m_hHandle.get(), size, request)) return false;
-    if (!HIDRxData(m_hHandle.get(), timeoutSeconds, replyLength, reply)) return false;
+    if (!HIDRxData(m_hHandle.get(), timeoutSeconds, length, reply)) return false;
     if (!echoes(request, reply.data())) return fail(kErrEcho);
+    if (replyLength) *replyLength = length;
     return true;
 }
 
@@ -186,9 +187,7 @@ bool CTWDevV20::BCMGetStatus(BTState& status) {
     std::uint8_t reply[kMaxBlock];
     std::uint16_t replyLength = 0;
     std::lock_guard lock(m_lock);
-    if (!HIDTxData(m_hHandle.get(), sizeof request.bytes, request.bytes)) return false;
-    if (!HIDRxData(m_hHandle.get(), kShortTimeout, replyLength, reply)) return false;
-    if (!echoes(request.bytes, reply)) return fail(kErrEcho);
+    if (!single(request.bytes, sizeof request.bytes, kShortTimeout, reply, &replyLength)) return false;
     std::array<std::uint8_t, kStateSize> record{};
     std::memcpy(record.data(), reply + 8, statedBytes(reply, replyLength, record.size()));
     status = BTState::fromBytes(record);
@@ -272,9 +271,7 @@ bool CTWDevV20::SFMGetID(std::uint8_t* buffer, std::uint16_t length) {
     std::uint8_t reply[kMaxBlock];
     std::uint16_t replyLength = 0;
     std::lock_guard lock(m_lock);
-    if (!HIDTxData(m_hHandle.get(), sizeof request.bytes, request.bytes)) return false;
-    if (!HIDRxData(m_hHandle.get(), kShortTimeout, replyLength, reply)) return false;
-    if (!echoes(request.bytes, reply)) return fail(kErrEcho);
+    if (!single(request.bytes, sizeof request.bytes, kShortTimeout, reply, &replyLength)) return false;
     // The identification starts at byte 8; whatever is asked beyond the reply reads as 0.
     const std::size_t available = std::min<std::size_t>(length, replyLength - 8u);
     std::memcpy(buffer, reply + 8, available);

@@ -69,8 +69,10 @@ protected:
     CTWDevV20(tw::sys::IClock& clock, const char* signature, const char* info);
 
 private:
-    // One request and one reply that must echo the request's w0 and w1.
-    bool single(const std::uint8_t* request, std::uint16_t size, std::uint16_t timeoutSeconds, Block reply);
+    // One request and one reply that must echo the request's w0 and w1; replyLength, when given, receives
+    // the reply's block size.
+    bool single(const std::uint8_t* request, std::uint16_t size, std::uint16_t timeoutSeconds, Block reply,
+                std::uint16_t* replyLength = nullptr);
     // Request repeated until the dongle reports it done or failed.
     bool polled(const std::uint8_t* request, std::uint16_t size, Block reply);
     // One request answered by a bare data block of exactly dataSize bytes.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "lib/TWDevV20.h"
 #include "lib/TWDevV21.h"
@@ -132,6 +133,51 @@ TEST_F(InterfaceV2x, WireFaultsGiveTheirErrors) {
     EXPECT_EQ(device->GetError(), kErrTransfer);
     EXPECT_FALSE(device->BCMTxCommand(1, &word)) << "an unplugged dongle stays gone";
     EXPECT_EQ(device->GetError(), kErrTransfer);
+}
+
+TEST_F(InterfaceV2x, EachExchangeWaitsItsOwnTimeout) {
+    std::uint8_t sector[kSectorSize] = {};
+    std::uint8_t page[kPageSize] = {};
+    std::uint8_t id[3];
+    BTState state;
+    BDAddr addr{};
+    struct Case {
+        const char* name;
+        CommandMatch silent;
+        bool dataStep;  // the reply to the data block behind the command is the one lost
+        std::function<bool()> run;
+        std::chrono::seconds timeout;
+    };
+    const Case cases[] = {
+        {"BCMReset", {0xEB01, 0x7FFF}, false, [&] { return device->BCMReset(1); }, std::chrono::seconds(3)},
+        {"BCMGetStatus", {0xEB01, 0xFFFF}, false, [&] { return device->BCMGetStatus(state); }, std::chrono::seconds(3)},
+        {"BCMGetCnntAddr", {0xEB01, 0x8000}, false, [&] { return device->BCMGetCnntAddr(addr); },
+         std::chrono::seconds(3)},
+        {"SFMGetID", {0xEB02, 0xF000}, false, [&] { return device->SFMGetID(id, 3); }, std::chrono::seconds(3)},
+        {"SFMSetClkDiv", {0xEB02, 0x7000}, false, [&] { return device->SFMSetClkDiv(2); }, std::chrono::seconds(3)},
+        {"SFMEraseChip", {0xEB02, 0x0001}, false, [&] { return device->SFMEraseChip(); }, std::chrono::seconds(60)},
+        {"SFMEraseSect", {0xEB02, 0x0002}, false, [&] { return device->SFMEraseSect(9); }, std::chrono::seconds(30)},
+        {"SFMReadSect", {0xEB02, 0x8000}, false, [&] { return device->SFMReadSect(9, sector); },
+         std::chrono::seconds(30)},
+        {"SFMProgSect command", {0xEB02, 0x0000}, false, [&] { return device->SFMProgSect(9, sector); },
+         std::chrono::seconds(3)},
+        {"SFMProgSect data", {0xEB02, 0x0000}, true, [&] { return device->SFMProgSect(9, sector); },
+         std::chrono::seconds(30)},
+        {"EEPEnable", {0xEB04, 0x7000}, false, [&] { return device->EEPEnable(1); }, std::chrono::seconds(3)},
+        {"EEPProgPage data", {0xEB04, 0x0000}, true, [&] { return device->EEPProgPage(0x40, page); },
+         std::chrono::seconds(3)},
+        {"EEPReadPage", {0xEB04, 0x8000}, false, [&] { return device->EEPReadPage(0x40, page); },
+         std::chrono::seconds(3)},
+        {"SFOpen", {0xEB03, 0x7000}, false, [&] { return device->SFOpen(); }, std::chrono::seconds(3)},
+    };
+    for (const Case& c : cases) {
+        if (c.dataStep) dongle.faults().add(FaultKind::Delay, c.silent, 0);  // the command step answers at once
+        dongle.faults().add(FaultKind::NoReply, c.silent);
+        const auto start = rig.clock.now();
+        EXPECT_FALSE(c.run()) << c.name;
+        EXPECT_EQ(device->GetError(), kErrTimeout) << c.name;
+        EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(rig.elapsedSince(start)), c.timeout) << c.name;
+    }
 }
 
 TEST_F(InterfaceV2x, SectorNumbersAreSplitIntoTwoWords) {
