@@ -410,7 +410,8 @@ int Session::eeprom(Args args) {
 }
 
 int Session::flash(Args args) {
-    const auto sector = parseNumber(args[0], 0xFFFFFFFF);
+    // Beyond this sector the dump's byte addresses would no longer fit 32 bits.
+    const auto sector = parseNumber(args[0], 0xFFFFFFFFu / tw::dev::kSectorSize);
     if (!sector) return usage("not a sector number: " + args[0]);
     std::uint8_t data[tw::dev::kSectorSize];
     if (const std::int32_t r = m_device.Device_ReadSect(m_index, *sector, data)) return failed(r, "cannot read the sector");
