@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "lib/BCMMgr.h"
+#include "lib/ConfigChecksum.h"
 #include "lib/ConfigMgr.h"
 #include "lib/IKeyMap.h"
 #include "lib/IniFile.h"
@@ -131,6 +132,13 @@ class SettingsCommands {
         if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
         if (const std::int32_t r = m_manager.SyncPairedDevice(m_c.index))
             return m_c.failed(r, "cannot sync the clients");
+        // The sync saves only when the number of clients changed; a new order must last as well.
+        const std::string text = m_config.GetConfigText(m_c.index);
+        if (checksum::of(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) !=
+            m_config.header(m_c.index).dataChecksum) {
+            if (const std::int32_t r = m_config.UpdateConfig(m_c.index, true))
+                return m_c.failed(r, "cannot save");
+        }
         if (m_c.json) m_c.out << "[";
         for (int slot = 0; slot < kClientSlots; ++slot) {
             const auto value = [&](ConfigList first) {
