@@ -90,8 +90,10 @@ TEST_F(TwctlSettings, SyncOrdersTheClientsAfterTheDongle) {
     // Two clients configured the other way round: the new order is kept, though their number is the same.
     dongle.module().addClient({7, 7, 7, 7, 7, 7}, "0000", true);
     ASSERT_EQ(run({"config", "sync"}).exitCode, 0);
-    for (const auto& [key, value] : {std::pair{"BDAddr1", "07:07:07:07:07:07"}, {"Alias1", "Second"},
-                                     {"BDAddr2", "06:05:04:03:02:01"}, {"Alias2", "First"}})
+    for (const auto& [key, value] : {std::pair{"BDAddr1", "07:07:07:07:07:07"},
+                                     {"Alias1", "Second"},
+                                     {"BDAddr2", "06:05:04:03:02:01"},
+                                     {"Alias2", "First"}})
         ASSERT_EQ(run({"config", "set", "HOTKEY", key, value}).exitCode, 0);
     EXPECT_EQ(run({"config", "sync"}).out,
               "slot 1  06:05:04:03:02:01  Control+F2  First\n"
