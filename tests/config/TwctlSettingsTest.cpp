@@ -56,6 +56,9 @@ TEST_F(TwctlSettings, ConfigCommands) {
         {{"config", "dump"}, 0, "[EXTRA]\r\nNote=käse\r\n"},
         {{"--json", "config", "dump"}, 0, "\"HOTKEY\":{\"Alias1\":\"Tablet\","},
         {{"config", "set", "HOTKEY", "a=b", "x"}, 2, ""},
+        {{"config", "set", "HOTKEY", "#note", "x"}, 2, ""},
+        {{"config", "set", "HOTKEY", "[a", "b]"}, 2, ""},
+        {{"config", "set", "HOTKEY", " ", "x"}, 2, ""},
         {{"config", "set", "HOTKEY", "Alias1", "two\nlines"}, 2, ""},
         {{"config", "frobnicate"}, 2, ""},
     };

@@ -106,9 +106,14 @@ class SettingsCommands {
 
     int set(const std::string& section, const std::string& key, const std::string& value) {
         // What the text form cannot carry would read back as a different key or an extra line.
+        // A key line that begins with '#' reads as a comment, one that begins with '[' may read as a header.
         const bool oneLine = (section + key + value).find_first_of("\r\n") == std::string::npos;
-        if (section.empty() || key.empty() || key.find('=') != std::string::npos || !oneLine)
-            return m_c.usage("names are not empty, a key has no '=', and nothing has a line break");
+        const std::size_t keyStart = key.find_first_not_of(" \t");
+        if (section.empty() || keyStart == std::string::npos || key[keyStart] == '#' ||
+            key[keyStart] == '[' || key.find('=') != std::string::npos || !oneLine)
+            return m_c.usage(
+                "names are not empty, a key has no '=' and does not begin with '#' or '[', and nothing has a "
+                "line break");
         if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
         m_config.SetValueText(m_c.index, tw::WideFromUtf8(section), tw::WideFromUtf8(key),
                               tw::WideFromUtf8(value));
