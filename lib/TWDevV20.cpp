@@ -137,8 +137,9 @@ bool CTWDevV20::polled(const std::uint8_t* request, std::uint16_t size, Block re
         const auto now = m_clock.now();
         if (!deadline) deadline = now + kPolledLimit;
         if (now >= *deadline) return fail(kErrTimeout);
-        // Paced one tick apart, so the limit holds on virtual time as on the real clock.
-        m_clock.waitNextTick();
+        // Paced a millisecond apart, so the limit holds on virtual time as on the real clock; a sleep, not
+        // a spin, since a connect may keep the dongle busy for tens of seconds.
+        m_clock.sleepFor(std::chrono::milliseconds(1));
     }
 }
 
