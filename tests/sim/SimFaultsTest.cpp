@@ -153,6 +153,33 @@ TEST_F(SimFaultsHid, RandomFaultsAreReproducibleAndNeverBreakTheDongle) {
     EXPECT_EQ(h.read(5000).word(3), 8) << "still answering";
 }
 
+TEST_F(SimFaultsHid, OneXFirmwareTakesGarbageUnderRandomFaults) {
+    DongleOptions options;
+    options.version = InterfaceVersion::V10;
+    SimDongle& oneX = bus.addDongle(options);
+    oneX.faults().setRandom(42, 0.3);
+    HidDriver h(bus, 1);
+    std::mt19937 noise(7);
+    for (int i = 0; i < 600; ++i) {
+        // Marked blocks of every group with random commands and arguments, and blocks of any length.
+        std::vector<std::uint8_t> report(i % 5 == 0 ? noise() % 80 : 65);
+        for (auto& b : report) b = static_cast<std::uint8_t>(noise());
+        if (report.size() == 65) {
+            report[0] = 0;
+            report[1] = 0xBF, report[2] = 0x2A, report[5] = static_cast<std::uint8_t>(noise() % 5), report[6] = 0;
+        }
+        h.device().sendFeatureReport(report.data(), report.size());
+        h.fetch();
+    }
+    oneX.faults().clear();
+    oneX.unplug();
+    oneX.replug();
+    HidDriver fresh(bus, 1);
+    const auto signature = fresh.txRx({0x2ABF, 0, 0, 0x0000});
+    ASSERT_EQ(signature.size(), 64u) << "still answering";
+    EXPECT_EQ(std::string(signature.begin() + 8, signature.begin() + 40), "-- TOVAK Smart Keyboard/Mouse --");
+}
+
 TEST_F(SimFaultsHid, SeveralThreadsShareOneDongle) {
     SimClient& phone = d.module().addClient({1, 1, 1, 1, 1, 1}, "", true);
     ASSERT_TRUE(d.module().clientConnects(phone.address()));
