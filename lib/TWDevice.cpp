@@ -1,6 +1,8 @@
 #include "lib/TWDevice.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "lib/CLog.h"
 #include "lib/TWDevV10.h"
@@ -59,7 +61,12 @@ bool CTWDevice::OpenDevices() {
     CloseDevices();
     tw::sys::IClock& clock = tw::sys::processClock();
     int count = 0;
+    // hidapi lists an interface once per top-level collection; opened twice, one dongle would take two
+    // indices, each with a lock of its own.
+    std::vector<std::string> offered;
     for (const tw::hid::HidDeviceInfo& info : port().enumerate(kVendorId, 0)) {
+        if (std::find(offered.begin(), offered.end(), info.path) != offered.end()) continue;
+        offered.push_back(info.path);
         CLog::getInstance().print(__FILE__, __LINE__, "%z4[DEBUG] %s \n", info.path.c_str());
         if (count == kMaxDevices) {
             CLog::getInstance().print(__FILE__, __LINE__, "%z2[WARNING] More than %d dongles: %s left out\n",

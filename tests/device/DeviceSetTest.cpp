@@ -75,6 +75,38 @@ TEST(DeviceSet, ReopeningStartsAfreshAndSeesPlugChanges) {
     EXPECT_EQ(rig.devices.GetCount(), 0);
 }
 
+// Lists every interface of the wrapped port twice, as hidapi does for an interface with two top-level
+// collections.
+class TwiceListingPort final : public tw::hid::IHidPort {
+public:
+    explicit TwiceListingPort(tw::hid::IHidPort& port) : m_port(port) {}
+    std::vector<tw::hid::HidDeviceInfo> enumerate(std::uint16_t vendorId, std::uint16_t productId) override {
+        std::vector<tw::hid::HidDeviceInfo> twice;
+        for (const auto& info : m_port.enumerate(vendorId, productId)) {
+            twice.push_back(info);
+            twice.push_back(info);
+        }
+        return twice;
+    }
+    std::unique_ptr<tw::hid::IHidDevice> open(const std::string& path) override { return m_port.open(path); }
+
+private:
+    tw::hid::IHidPort& m_port;
+};
+
+TEST(DeviceSet, AnInterfaceListedTwiceIsOneDongle) {
+    SimRig rig;
+    rig.add(InterfaceVersion::V21);
+    rig.add(InterfaceVersion::V14);
+    TwiceListingPort twice(*rig.port);
+    rig.devices.SetHidPort(&twice);
+    ASSERT_TRUE(rig.devices.OpenDevices());
+    EXPECT_EQ(rig.devices.GetCount(), 2);
+    EXPECT_NE(rig.devices.GetDevicePath(0), rig.devices.GetDevicePath(1));
+    rig.devices.CloseDevices();
+    rig.devices.SetHidPort(rig.port.get());
+}
+
 TEST(DeviceSet, HoldsAtMostThirtyTwoDongles) {
     SimRig rig;
     for (int i = 0; i < CTWDevice::kMaxDevices + 1; ++i) rig.add(InterfaceVersion::V21);
