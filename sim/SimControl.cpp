@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "lib/BdAddrText.h"
 
@@ -255,13 +256,16 @@ int SimControl::fault(SimDongle& dongle, const std::vector<std::string>& words, 
     CommandMatch match;
     std::uint32_t amount = 0;
     int times = 1;
-    for (const char* name : {"--group", "--command", "--amount", "--times"}) {
+    // Each option's largest value: a number that does not fit is refused rather than cut short.
+    const std::pair<const char*, std::uint64_t> options[] = {
+        {"--group", 0xFFFF}, {"--command", 0xFFFF}, {"--amount", 0xFFFFFFFF}, {"--times", 0x7FFFFFFF}};
+    for (const auto& [name, largest] : options) {
         const auto text = option(words, name);
         if (!text) continue;
         const bool negative = text->rfind('-', 0) == 0;
         const auto value = number(negative ? text->substr(1) : *text);
-        if (!value || (negative && std::string(name) != "--times")) {
-            out = std::string(name) + " wants a number\n";
+        if (!value || *value > largest || (negative && std::string(name) != "--times")) {
+            out = std::string(name) + " wants a number up to " + std::to_string(largest) + "\n";
             return kUsage;
         }
         if (std::string(name) == "--group") match.group = static_cast<std::uint16_t>(*value);

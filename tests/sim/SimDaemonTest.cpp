@@ -141,6 +141,11 @@ TEST_F(SimDaemon, ControlCommandsDriveClientsFaultsAndTheLog) {
     EXPECT_EQ(bus.dongle(1).faults().pending(), 1u);
     EXPECT_EQ(ctl({"fault", "clear"}), 0);
     EXPECT_EQ(ctl({"fault", "sideways"}), 2);
+    for (const auto& [option, value] : std::vector<std::pair<std::string, std::string>>{
+             {"--group", "0x1EB01"}, {"--amount", "4294967296"}, {"--times", "4294967296"}, {"--amount", "-1"}}) {
+        EXPECT_EQ(ctl({"fault", "busy", option, value}), 2) << option << " " << value;
+    }
+    EXPECT_EQ(bus.dongle(0).faults().pending(), 0u) << "nothing scripted from a number that does not fit";
     EXPECT_EQ(ctl({"client-add", "not-an-address"}), 2);
     EXPECT_EQ(ctl({"-d", "7", "clients"}), 1);
 
