@@ -235,13 +235,11 @@ int SimControl::fault(SimDongle& dongle, const std::vector<std::string>& words, 
         const auto seed = words.size() > 2 ? number(words[2]) : std::nullopt;
         double rate = -1;
         if (words.size() > 3) {
-            try {
-                rate = std::stod(words[3]);
-            } catch (...) {
-                rate = -1;
-            }
+            const std::string& text = words[3];
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rate);
+            if (error != std::errc() || end != text.data() + text.size()) rate = -1;
         }
-        if (!seed || rate < 0 || rate > 1) {
+        if (!seed || !(rate >= 0 && rate <= 1)) {
             out = "fault random wants SEED and a RATE from 0 to 1\n";
             return kUsage;
         }

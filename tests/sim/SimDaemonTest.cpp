@@ -146,6 +146,9 @@ TEST_F(SimDaemon, ControlCommandsDriveClientsFaultsAndTheLog) {
         EXPECT_EQ(ctl({"fault", "busy", option, value}), 2) << option << " " << value;
     }
     EXPECT_EQ(bus.dongle(0).faults().pending(), 0u) << "nothing scripted from a number that does not fit";
+    for (const std::string rate : {"0.5x", "nan", "1.5", ""}) EXPECT_EQ(ctl({"fault", "random", "7", rate}), 2) << rate;
+    EXPECT_EQ(ctl({"fault", "random", "7", "0.25"}), 0);
+    EXPECT_EQ(ctl({"fault", "clear"}), 0);
     EXPECT_EQ(ctl({"client-add", "not-an-address"}), 2);
     EXPECT_EQ(ctl({"-d", "7", "clients"}), 1);
 
