@@ -22,6 +22,7 @@ using Operation = std::function<bool(CTWDevVIf&)>;
 struct NamedOperation {
     const char* name;
     Operation run;
+    bool onOneX = true;  // offered by the 1.x interface
 };
 
 std::vector<NamedOperation> primitives() {
@@ -43,8 +44,14 @@ std::vector<NamedOperation> primitives() {
         {"EEPEnable", [](CTWDevVIf& d) { return d.EEPEnable(1); }},
         {"EEPReadPage", [](CTWDevVIf& d) { return d.EEPReadPage(0, page); }},
         {"EEPProgPage", [](CTWDevVIf& d) { return d.EEPProgPage(0, page); }},
-        {"BCMGetHostAddr", [](CTWDevVIf& d) { return d.BCMGetHostAddr(0, addr); }},
-        {"BCMConnectHost", [](CTWDevVIf& d) { return d.BCMConnectHost(&addr); }},
+        {"SFMEraseChip", [](CTWDevVIf& d) { return d.SFMEraseChip(); }},
+        {"BCMGetCnntAddr", [](CTWDevVIf& d) { return d.BCMGetCnntAddr(addr); }, false},
+        {"BCMGetHostAddr", [](CTWDevVIf& d) { return d.BCMGetHostAddr(0, addr); }, false},
+        {"BCMConnectHost", [](CTWDevVIf& d) { return d.BCMConnectHost(&addr); }, false},
+        {"BCMRemoveHost", [](CTWDevVIf& d) { return d.BCMRemoveHost(&addr); }, false},
+        {"BCMDisconnect", [](CTWDevVIf& d) { return d.BCMDisconnect(); }, false},
+        {"SFMGetID", [](CTWDevVIf& d) { return d.SFMGetID(sector, 3); }, false},
+        {"SFMSetClkDiv", [](CTWDevVIf& d) { return d.SFMSetClkDiv(2); }, false},
     };
 }
 
@@ -54,10 +61,9 @@ TEST(InterfaceWithoutHandle, EveryOperationFailsWithNoHandleOnEveryVersion) {
                                             std::make_unique<CTWDevV20>(clock), std::make_unique<CTWDevV21>(clock)};
     for (auto& object : objects) {
         for (const auto& op : primitives()) {
-            // The 1.x interface has no address operations: those stay unsupported.
+            // What the 1.x interface does not offer stays unsupported.
             const bool oneX = dynamic_cast<CTWDevV10*>(object.get()) != nullptr;
-            const bool addressOp = std::strncmp(op.name, "BCMGetHost", 10) == 0 || std::strncmp(op.name, "BCMConnect", 10) == 0;
-            const std::uint32_t expected = oneX && addressOp ? kErrNotSupported : kErrNoHandle;
+            const std::uint32_t expected = oneX && !op.onOneX ? kErrNotSupported : kErrNoHandle;
             EXPECT_FALSE(op.run(*object)) << op.name;
             EXPECT_EQ(object->GetError(), expected) << op.name;
         }
