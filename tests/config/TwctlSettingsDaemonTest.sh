@@ -7,14 +7,14 @@ set -euo pipefail
 home() { export XDG_CONFIG_HOME=$dir/$1/config XDG_DATA_HOME=$dir/$1/data XDG_CACHE_HOME=$dir/$1/cache HOME=$dir/$1; }
 
 home pc1
-"$bin/twctl" config init | grep -q "^configuration in step: $dir/pc1/config/VandroAir/tw_config0$" || fail "init"
+grep -q "^configuration in step: $dir/pc1/config/VandroAir/tw_config0$" <<<"$("$bin/twctl" config init)" || fail "init"
 "$bin/twctl" config set HOTKEY Alias1 Tablet >/dev/null
 "$bin/twctl" -d 1 config set SYSTEM LEDOnOff 2 >/dev/null
 
 home pc2
 [ "$("$bin/twctl" config get HOTKEY Alias1)" = "Tablet" ] || fail "the setting did not travel with the dongle"
 [ "$("$bin/twctl" -d 1 config get SYSTEM LEDOnOff)" = "2" ] || fail "the 1.4 dongle's setting"
-"$bin/twctl" config dump | grep -q "^KeyMapVer=2.0" || fail "dump"
+grep -q "^KeyMapVer=2.0" <<<"$("$bin/twctl" config dump)" || fail "dump"
 
 "$bin/twctl" power-on >/dev/null
 ctl client-new 11:22:33:44:55:66 --pin 1234 >/dev/null

@@ -11,10 +11,10 @@ grep -q "^1  - Tarnwick Interface Ver 1.4 -  sim:" <<<"$list" || fail "list: $li
 "$bin/twctl" power-on >/dev/null
 ctl client-new 11:22:33:44:55:66 --pin 1234 >/dev/null
 "$bin/twctl" pair 1234 >/dev/null
-"$bin/twctl" --json state | grep -q '"connection":3' || fail "not connected after pairing"
+grep -q '"connection":3' <<<"$("$bin/twctl" --json state)" || fail "not connected after pairing"
 [ "$("$bin/twctl" clients)" = "slot 0  11:22:33:44:55:66" ] || fail "clients"
 "$bin/twctl" key Ctrl+Shift+a >/dev/null
-ctl log | grep -q "0x2404" || fail "the key did not reach the client"
+grep -q "0x2404" <<<"$(ctl log)" || fail "the key did not reach the client"
 
 if "$bin/twctl" -d 1 connect 2>"$dir/err"; then fail "a 1.x dongle cannot connect clients"; fi
 grep -q "\[code 0x80001FFF\]" "$dir/err" || fail "error line: $(cat "$dir/err")"
