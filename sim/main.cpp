@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -74,6 +75,14 @@ int serve(const std::vector<std::string>& args) {
         bool eepromCreated = false;
         std::string error;
         const std::string base = state + "/dongle" + std::to_string(n);
+        // Half a pair would have to be made afresh together with the other half: refuse, so a kept flash
+        // image (the user's settings on the dongle) is never overwritten.
+        const bool flashKept = std::filesystem::exists(base + ".flash");
+        if (flashKept != std::filesystem::exists(base + ".eeprom")) {
+            std::cerr << "tw-dongle-sim: " << base << (flashKept ? ".eeprom" : ".flash") << " is missing beside "
+                      << base << (flashKept ? ".flash" : ".eeprom") << "; remove both to start that dongle afresh\n";
+            return 1;
+        }
         auto flash = MappedImage::open(base + ".flash", SimFlash::kSize, flashCreated, error);
         auto eeprom = flash ? MappedImage::open(base + ".eeprom", options.eepromSize, eepromCreated, error) : nullptr;
         if (!flash || !eeprom) {
@@ -82,8 +91,8 @@ int serve(const std::vector<std::string>& args) {
         }
         options.flashStorage = flash->bytes();
         options.eepromStorage = eeprom->bytes();
-        // A new image gets the factory contents; if only one of the pair is new, both start afresh.
-        options.formatStorage = flashCreated || eepromCreated;
+        // A new pair of images gets the factory contents.
+        options.formatStorage = flashCreated && eepromCreated;
         bus.addDongle(options);
         images.push_back(std::move(flash));
         images.push_back(std::move(eeprom));

@@ -109,6 +109,17 @@ TEST(SimProgram, ServesFromImageFilesThatSurviveARestart) {
         EXPECT_EQ(reply[512], 0xFF);
     }
     {
+        // An EEPROM image gone missing: the kept flash image must not be made afresh behind the user's back.
+        fs::remove(dir / "state" / "dongle1.eeprom");
+        Program refused({"serve", "--socket", socket, "--state", state, "--interface", "1.4", "--interface", "2.0"});
+        EXPECT_EQ(refused.wait(), 1);
+        EXPECT_FALSE(fs::exists(dir / "state" / "dongle1.eeprom"));
+        std::ifstream kept(dir / "state" / "dongle1.flash", std::ios::binary);
+        kept.seekg(0x100 * 512);
+        kept.read(block.data(), block.size());
+        EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](char c) { return c == '\xFF'; }));
+    }
+    {
         Program refused({"serve", "--socket", socket, "--state", state, "--interface", "3.0"});
         EXPECT_EQ(refused.wait(), 2) << "an unknown interface version is a usage error";
     }
