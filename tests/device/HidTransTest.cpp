@@ -78,6 +78,28 @@ TEST_F(HidTrans, TapWordsAreTenMillisecondsApart) {
     EXPECT_EQ(client->modifiers(), 0);
 }
 
+TEST_F(HidTrans, OperationsTakeTheirWaits) {
+    CHIDTrans& t = rig.trans;
+    struct Case {
+        const char* name;
+        std::function<std::int32_t()> run;
+        std::chrono::milliseconds waited;
+    };
+    const Case cases[] = {
+        {"tap", [&] { return t.Device_FakeKey(0, KEY_TYPE_KEY, 0x04); }, 20ms},
+        {"special-key tap", [&] { return t.Device_FakeSpecialKey(0, 5); }, 20ms},
+        {"release modifiers", [&] { return t.Device_ReleaseModifier(0, 0x0005); }, 20ms},
+        {"wiggle", [&] { return t.Device_FakeMotion(0); }, 400ms},
+        {"address register", [&] { return t.BCM_SetBDAddr(0, kClient); }, 5ms},
+        {"power off", [&] { return t.Device_PowerOff(0); }, 5ms},
+    };
+    for (const Case& c : cases) {
+        const auto start = rig.clock.now();
+        EXPECT_EQ(c.run(), 0) << c.name;
+        EXPECT_EQ(rig.elapsedSince(start), c.waited) << c.name;
+    }
+}
+
 TEST_F(HidTrans, TapNeverLeavesAKeyDownItCouldNotPress) {
     dongle.faults().add(FaultKind::DeviceFailed, CommandMatch{0xEB01, 0x0000});
     EXPECT_EQ(rig.trans.Device_FakeKey(0, KEY_TYPE_KEY, 0x04), 0) << "a tap reports success regardless";
