@@ -103,6 +103,8 @@ int SimSocketBus::result(Writer& request, std::uint8_t* data, std::size_t length
         const auto report = in.bytes();
         if (!in.ok() || report.size() > length) return -1;
         std::copy(report.begin(), report.end(), data);
+        // A count beyond the bytes that came would let stale buffer bytes pass for the report's.
+        if (result > static_cast<int>(report.size())) return -1;
     }
     return in.ok() ? result : -1;
 }
