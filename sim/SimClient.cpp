@@ -79,7 +79,9 @@ std::string SimClient::pin() const {
 
 void SimClient::setPin(std::string pin) {
     std::lock_guard guard(m_lock);
+    if (pin == m_pin) return;
     m_pin = std::move(pin);
+    changed();
 }
 
 bool SimClient::present() const {
@@ -89,7 +91,9 @@ bool SimClient::present() const {
 
 void SimClient::setPresent(bool present) {
     std::lock_guard guard(m_lock);
+    if (present == m_present) return;
     m_present = present;
+    changed();
 }
 
 std::set<std::uint8_t> SimClient::pressedKeys() const {
@@ -134,12 +138,16 @@ std::uint8_t SimClient::lockLamps() const {
 
 void SimClient::setLockLamps(std::uint8_t lamps) {
     std::lock_guard guard(m_lock);
+    if ((lamps & 7) == m_lamps) return;
     m_lamps = lamps & 7;
+    changed();
 }
 
 void SimClient::toggleLockLamps(std::uint8_t lamps) {
     std::lock_guard guard(m_lock);
+    if ((lamps & 7) == 0) return;
     m_lamps ^= lamps & 7;
+    changed();
 }
 
 bool SimClient::reportsLamps() const {
@@ -160,6 +168,15 @@ std::vector<ClientLogEntry> SimClient::log() const {
 void SimClient::clearLog() {
     std::lock_guard guard(m_lock);
     m_log.clear();
+}
+
+void SimClient::onChange(std::function<void()> listener) {
+    std::lock_guard guard(m_lock);
+    m_changed = std::move(listener);
+}
+
+void SimClient::changed() {
+    if (m_changed) m_changed();
 }
 
 void SimClient::releaseAll() {
@@ -189,9 +206,9 @@ void SimClient::receive(std::uint16_t word, sys::IClock::TimePoint now) {
         case 0x24:
             // The client's keyboard stack toggles its lamp on the press of a lock key.
             if (!m_keys.count(low)) {
-                if (low == kUsageNumLock) m_lamps ^= kNumLockLamp;
-                if (low == kUsageCapsLock) m_lamps ^= kCapsLockLamp;
-                if (low == kUsageScrollLock) m_lamps ^= kScrollLockLamp;
+                if (low == kUsageNumLock) toggleLockLamps(kNumLockLamp);
+                if (low == kUsageCapsLock) toggleLockLamps(kCapsLockLamp);
+                if (low == kUsageScrollLock) toggleLockLamps(kScrollLockLamp);
             }
             m_keys.insert(low);
             break;

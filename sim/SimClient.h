@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -59,11 +60,16 @@ public:
     std::vector<ClientLogEntry> log() const;
     void clearLog();
 
+    // Called, with the dongle's lock held, when the PIN, the range or the lamps change (the module keeps
+    // these across restarts of the daemon).
+    void onChange(std::function<void()> listener);
+
     // The dongle's side: one module word for this client, and the flush that releases everything held.
     void receive(std::uint16_t word, sys::IClock::TimePoint now);
 
 private:
     void releaseAll();
+    void changed();
 
     std::recursive_mutex& m_lock;
     const BdAddr m_address;
@@ -79,6 +85,7 @@ private:
     std::uint8_t m_lamps = 0;
     bool m_reportsLamps = true;
     std::deque<ClientLogEntry> m_log;
+    std::function<void()> m_changed;
 };
 
 // What a module word means, in a few words (used by the client log).

@@ -101,18 +101,69 @@ SimModule::Entry* SimModule::find(const BdAddr& address) {
     return nullptr;
 }
 
+SimModule::Entry& SimModule::newEntry(const BdAddr& address, const std::string& pin, bool present) {
+    m_entries.push_back({std::make_unique<SimClient>(m_lock, address, pin, present), false});
+    return m_entries.back();
+}
+
 SimClient& SimModule::addClient(const BdAddr& address, const std::string& pin, bool paired) {
     std::lock_guard guard(m_lock);
     Entry* entry = find(address);
     if (!entry) {
-        m_entries.push_back({std::make_unique<SimClient>(m_lock, address, pin, true), false});
-        entry = &m_entries.back();
+        entry = &newEntry(address, pin, true);
+        entry->client->onChange([this] { keptStateChanged(); });
+        keptStateChanged();
     }
     // The same client may come back to pair again with another PIN.
     entry->client->setPin(pin);
     entry->client->setPresent(true);
     if (paired) pair(*entry);
     return *entry->client;
+}
+
+SimModule::KeptState SimModule::keptState() const {
+    std::lock_guard guard(m_lock);
+    KeptState state;
+    for (const auto& entry : m_entries)
+        state.clients.push_back({entry.client->address(), entry.client->pin(), entry.client->present(),
+                                 entry.client->lockLamps()});
+    state.paired = m_paired;
+    return state;
+}
+
+void SimModule::restoreKeptState(const KeptState& state) {
+    std::lock_guard guard(m_lock);
+    // One change for the listener, not one for each client.
+    auto listener = std::exchange(m_keptStateListener, nullptr);
+    dropLink(Link::Disconnected);
+    m_pairing = false;
+    m_pairingStep = 0;
+    m_pinTyped.clear();
+    m_pinEndRelease = false;
+    m_target.reset();
+    m_lastConnected.reset();
+    m_paired.clear();
+    m_entries.clear();
+    for (const auto& kept : state.clients) {
+        if (find(kept.address)) continue;
+        Entry& entry = newEntry(kept.address, kept.pin, kept.present);
+        entry.client->setLockLamps(kept.lamps);
+        entry.client->onChange([this] { keptStateChanged(); });
+    }
+    for (const auto& address : state.paired)
+        if (Entry* entry = find(address)) pair(*entry);
+    m_link = m_paired.empty() ? Link::Disconnected : Link::Connectable;
+    m_keptStateListener = std::move(listener);
+    keptStateChanged();
+}
+
+void SimModule::onKeptStateChange(std::function<void()> listener) {
+    std::lock_guard guard(m_lock);
+    m_keptStateListener = std::move(listener);
+}
+
+void SimModule::keptStateChanged() {
+    if (m_keptStateListener) m_keptStateListener();
 }
 
 SimClient* SimModule::client(const BdAddr& address) {
@@ -180,6 +231,7 @@ void SimModule::pair(Entry& entry) {
     }
     entry.paired = true;
     m_paired.push_back(entry.client->address());
+    keptStateChanged();
 }
 
 void SimModule::pinCharacter(std::uint8_t character) {
@@ -265,6 +317,7 @@ bool SimModule::runWord(std::uint16_t word, BdAddr* address) {
                 std::erase(m_paired, m_register);
                 if (m_lastConnected == m_register) m_lastConnected.reset();
                 if (m_target == m_register) m_target.reset();
+                keptStateChanged();
             }
             return true;
         }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,6 +36,21 @@ public:
     };
     static constexpr std::size_t kMaxPaired = 8;
 
+    // What outlives the module's power: the pairing list a real module keeps in its own non-volatile memory,
+    // and the virtual clients around it (every client in the order the module met it).
+    struct KeptClient {
+        BdAddr address{};
+        std::string pin;
+        bool present = true;
+        std::uint8_t lamps = 0;
+        bool operator==(const KeptClient&) const = default;
+    };
+    struct KeptState {
+        std::vector<KeptClient> clients;
+        std::vector<BdAddr> paired;  // slot order; each one of the clients
+        bool operator==(const KeptState&) const = default;
+    };
+
     SimModule(std::recursive_mutex& lock, sys::IClock& clock, std::uint32_t startMs, std::uint32_t settleMs);
 
     // --- Outside view, for scenarios and assertions ---
@@ -50,6 +66,14 @@ public:
     std::optional<std::uint16_t> ledControlWord() const;  // the last LED control word, if any
     BdAddr addressRegister() const;
     void scriptStartFailure(StartFailure failure);
+
+    KeptState keptState() const;
+    // Replaces every client and pairing with kept ones. No link survives: a module with pairings waits for
+    // its clients to come back. Pairings of unknown clients are dropped; past eight, the oldest make room.
+    void restoreKeptState(const KeptState& state);
+    // Called, with the dongle's lock held, after each change of the kept state (clients added, paired or
+    // removed, a client's PIN, range or lamps). One listener; an empty function removes it.
+    void onKeptStateChange(std::function<void()> listener);
 
     // A client that is paired and in range (paired true), or one that waits to be paired (paired false).
     // An existing client of that address is updated instead.
@@ -73,6 +97,8 @@ private:
         bool paired = false;
     };
     Entry* find(const BdAddr& address);
+    Entry& newEntry(const BdAddr& address, const std::string& pin, bool present);
+    void keptStateChanged();
     void connect(SimClient& client);
     void dropLink(Link after);
     bool runWord(std::uint16_t word, BdAddr* address);
@@ -101,6 +127,7 @@ private:
     BdAddr m_register{};
     std::array<LedConfig, 4> m_led{};
     std::optional<std::uint16_t> m_ledControl;
+    std::function<void()> m_keptStateListener;
 };
 
 }  // namespace tw::sim

@@ -14,6 +14,7 @@
 #include "platform/sys/IClock.h"
 #include "sim/MappedImage.h"
 #include "sim/SimBus.h"
+#include "sim/SimClientFile.h"
 #include "sim/SimControl.h"
 #include "sim/SimServer.h"
 
@@ -25,7 +26,8 @@ constexpr const char* kUsage =
     "usage:\n"
     "  tw-dongle-sim serve --socket PATH --state DIR [--interface 2.1|2.0|1.4|1.0]...\n"
     "      one dongle per --interface (2.1 when none is given); DIR keeps each dongle's flash and EEPROM\n"
-    "      as dongleN.flash and dongleN.eeprom, created with a factory image when absent\n"
+    "      as dongleN.flash and dongleN.eeprom, created with a factory image when absent, and its clients\n"
+    "      and pairings as dongleN.clients\n"
     "  tw-dongle-sim ctl --socket PATH [-d N] COMMAND (ctl --socket PATH help lists the commands)\n";
 
 int usage() {
@@ -65,6 +67,8 @@ int serve(const std::vector<std::string>& args) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     tw::sys::IClock& clock = tw::sys::processClock();
+    // Before the bus: the modules' listeners write to these files until the dongles are gone.
+    std::vector<std::unique_ptr<SimClientFile>> clientFiles;
     SimBus bus(clock);
     std::vector<std::unique_ptr<MappedImage>> images;
     for (std::size_t n = 0; n < versions.size(); ++n) {
@@ -80,7 +84,8 @@ int serve(const std::vector<std::string>& args) {
         const bool flashKept = std::filesystem::exists(base + ".flash");
         if (flashKept != std::filesystem::exists(base + ".eeprom")) {
             std::cerr << "tw-dongle-sim: " << base << (flashKept ? ".eeprom" : ".flash") << " is missing beside "
-                      << base << (flashKept ? ".flash" : ".eeprom") << "; remove both to start that dongle afresh\n";
+                      << base << (flashKept ? ".flash" : ".eeprom") << "; remove both (and " << base
+                      << ".clients) to start that dongle afresh\n";
             return 1;
         }
         auto flash = MappedImage::open(base + ".flash", SimFlash::kSize, flashCreated, error);
@@ -93,9 +98,20 @@ int serve(const std::vector<std::string>& args) {
         options.eepromStorage = eeprom->bytes();
         // A new pair of images gets the factory contents.
         options.formatStorage = flashCreated && eepromCreated;
-        bus.addDongle(options);
+        SimModule& module = bus.addDongle(options).module();
         images.push_back(std::move(flash));
         images.push_back(std::move(eeprom));
+
+        // A clients file that cannot be read costs the pairings only, never the images or the start.
+        auto clients = std::make_unique<SimClientFile>(base + ".clients");
+        std::string report;
+        module.restoreKeptState(clients->load(report));
+        if (!report.empty()) std::cerr << "tw-dongle-sim: " << report << "\n";
+        module.onKeptStateChange([&module, file = clients.get()] {
+            std::string saveError;
+            if (!file->save(module.keptState(), saveError)) std::cerr << "tw-dongle-sim: " << saveError << "\n";
+        });
+        clientFiles.push_back(std::move(clients));
     }
 
     SimControl control(bus, clock);

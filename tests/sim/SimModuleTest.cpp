@@ -1,6 +1,8 @@
 // The Bluetooth module and its clients, reached with the 2.x module commands through the HID port.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/sys/FakeClock.h"
 #include "sim/SimBus.h"
 #include "tests/sim/HidDriver.h"
@@ -194,6 +196,57 @@ TEST_F(SimModuleHid, ClientLedWordFollowsTheLockLamps) {
     EXPECT_EQ(record.word(5), 0x81);  // bytes 2-3 of the status record
     phone.setReportsLamps(false);
     EXPECT_EQ(d.module().clientLedWord(), 0) << "lamps never reported: not valid";
+}
+
+TEST_F(SimModuleHid, TellsEveryChangeOfWhatItKeeps) {
+    int changes = 0;
+    d.module().onKeptStateChange([&] { ++changes; });
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool kept;
+    } steps[] = {
+        {"a client asks to be paired", [&] { d.module().addClient(kTablet, "1234", false); }, true},
+        {"pairing mode", [&] {
+             words({0x23C0});
+             words({0x23C1});
+         }, false},
+        {"its PIN typed", [&] { typePin("1234"); }, true},
+        {"input", [&] { words({0x0005, 0x2404, 0x2504, 0x2000}); }, false},
+        {"a lock key", [&] { words({0x2439, 0x2539}); }, true},
+        {"the client's own lock key", [&] { d.module().client(kTablet)->toggleLockLamps(kNumLockLamp); }, true},
+        {"the same lamps again",
+         [&] { d.module().client(kTablet)->setLockLamps(kNumLockLamp | kCapsLockLamp); }, false},
+        {"out of range", [&] { d.module().client(kTablet)->setPresent(false); }, true},
+        {"a new PIN", [&] { d.module().client(kTablet)->setPin("4321"); }, true},
+        {"removed", [&] { withAddress(kTablet, 0xD002); }, true},
+    };
+    for (const auto& step : steps) {
+        const int before = changes;
+        step.act();
+        EXPECT_EQ(changes > before, step.kept) << step.what;
+    }
+    const SimModule::KeptState expected{{{kTablet, "4321", false, kNumLockLamp | kCapsLockLamp}}, {}};
+    EXPECT_EQ(d.module().keptState(), expected);
+}
+
+TEST_F(SimModuleHid, ARestoredModuleWaitsForItsPairedClients) {
+    d.module().addClient({0x01}, "", true);
+    ASSERT_TRUE(d.module().clientConnects({0x01}));
+    int changes = 0;
+    d.module().onKeptStateChange([&] { ++changes; });
+    const SimModule::KeptState kept{{{kPhone, "0000", true, kCapsLockLamp}, {kTablet, "", true, 0}},
+                                    {kTablet, kPhone}};
+    d.module().restoreKeptState(kept);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(d.module().keptState(), kept);
+    EXPECT_EQ(d.module().client({0x01}), nullptr) << "the clients before are gone";
+    EXPECT_FALSE(d.module().connectedClient());
+    EXPECT_EQ(status(), 0x8001) << "connectable";
+    EXPECT_TRUE(single(0xC001)) << "the host connects slot 0";
+    EXPECT_EQ(d.module().connectedClient(), kTablet);
+    EXPECT_TRUE(d.module().clientConnects(kPhone));
+    EXPECT_EQ(d.module().clientLedWord(), 0x80 | kCapsLockLamp);
 }
 
 TEST_F(SimModuleHid, KeepsLedWordsAndTheAddressRegister) {

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -22,12 +25,18 @@ namespace fs = std::filesystem;
 
 class Program {
 public:
-    explicit Program(std::vector<std::string> args) {
+    // errors: a file that takes the program's standard error, if given.
+    explicit Program(std::vector<std::string> args, const std::string& errors = {}) {
         args.insert(args.begin(), TW_DONGLE_SIM);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        m_ok = ::posix_spawn(&m_pid, TW_DONGLE_SIM, nullptr, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        if (!errors.empty())
+            ::posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        m_ok = ::posix_spawn(&m_pid, TW_DONGLE_SIM, &actions, nullptr, argv.data(), environ) == 0;
+        ::posix_spawn_file_actions_destroy(&actions);
     }
     // The exit status, after SIGTERM when the program still runs.
     int stop() {
@@ -59,6 +68,126 @@ bool answers(const std::string& socket) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A daemon of one 2.1 dongle on its own state folder, and what its tests do with it.
+class SimProgramClients : public ::testing::Test {
+protected:
+    SimProgramClients() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~SimProgramClients() override { fs::remove_all(dir); }
+
+    std::unique_ptr<Program> start(const std::string& errors = {}) {
+        auto daemon =
+            std::make_unique<Program>(std::vector<std::string>{"serve", "--socket", socket, "--state", state}, errors);
+        EXPECT_TRUE(answers(socket));
+        return daemon;
+    }
+    // The output of a ctl command, which must succeed.
+    std::string ctl(const std::vector<std::string>& words) {
+        std::string text;
+        EXPECT_EQ(tw::hid::SimSocketBus(socket).control(words, text), 0) << text;
+        return text;
+    }
+    // The status word in the dongle list, once the module has started (bounded, like answers()).
+    std::string runningStatus() {
+        for (int i = 0; i < 500; ++i) {
+            const std::string dongles = ctl({"dongles"});
+            const auto at = dongles.find("status ");
+            if (at != std::string::npos && dongles.compare(at + 7, 6, "0x0000") != 0)
+                return dongles.substr(at + 7, 6);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return "never running";
+    }
+    // One module word through the daemon's command interface, polled to its end as a host does.
+    static bool moduleWord(tw::hid::IHidDevice& device, std::uint16_t word) {
+        const std::uint8_t request[17] = {1, 0x01, 0xEB, 0, 0, 0, 0, 1, 0,
+                                          static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)};
+        for (int polls = 0; polls < 50; ++polls) {
+            std::uint8_t reply[513];
+            if (device.sendFeatureReport(request, sizeof request) != 17) return false;
+            if (device.readInputReport(reply, sizeof reply, 3000) < 9) return false;
+            if (reply[7] == 0xFF && reply[8] == 0xFF) return false;
+            if (reply[5] != 0 || reply[6] != 0) return true;
+        }
+        return false;
+    }
+
+    const fs::path dir = fs::temp_directory_path() / ("tw-sim-program-clients-" + std::to_string(::getpid()));
+    const std::string socket = (dir / "sim.sock").string();
+    const std::string state = (dir / "state").string();
+};
+
+TEST_F(SimProgramClients, PairingsAndClientsSurviveARestart) {
+    const std::string phone = "66:55:44:33:22:11";
+    const std::string tablet = "ff:ee:dd:cc:bb:aa";
+    {
+        auto daemon = start();
+        ASSERT_EQ(runningStatus(), "0x8002");
+        ctl({"client-new", tablet, "--pin", "1234"});
+        ctl({"client-leave", tablet});
+        ctl({"client-new", phone, "--pin", "0000"});
+        // The host pairs the phone: pairing mode, then its PIN typed as key taps.
+        auto port = tw::hid::createSimSocketPort(socket);
+        auto device = port->open(port->enumerate(tw::sim::kVendorId, tw::sim::kProduct2x)[2].path);
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(moduleWord(*device, 0x23C0));
+        ASSERT_TRUE(moduleWord(*device, 0x23C1));
+        for (char c : std::string("0000\n")) {
+            ASSERT_TRUE(moduleWord(*device, static_cast<std::uint16_t>(0x2400 | c)));
+            ASSERT_TRUE(moduleWord(*device, static_cast<std::uint16_t>(0x2500 | c)));
+        }
+        ctl({"client-lock", phone, "caps"});
+        EXPECT_EQ(ctl({"clients"}), tablet + "  not paired  out of range  lamps 0\n" + phone +
+                                        "  paired slot 0  in range  connected  lamps 2\n");
+        EXPECT_EQ(daemon->stop(), 0);
+    }
+    EXPECT_TRUE(fs::exists(dir / "state" / "dongle0.clients"));
+    EXPECT_FALSE(fs::exists(dir / "state" / "dongle0.clients.tmp"));
+    {
+        auto daemon = start();
+        EXPECT_EQ(runningStatus(), "0x8001") << "the module waits for its paired client";
+        EXPECT_EQ(ctl({"clients"}), tablet + "  not paired  out of range  lamps 0\n" + phone +
+                                        "  paired slot 0  in range  lamps 2\n");
+        ctl({"client-connect", phone});
+        EXPECT_NE(ctl({"clients"}).find(phone + "  paired slot 0  in range  connected"), std::string::npos);
+    }
+}
+
+TEST_F(SimProgramClients, ADamagedClientsFileCostsThePairingsOnly) {
+    start()->stop();
+    const std::string flash = contents(dir / "state" / "dongle0.flash");
+    const std::string eeprom = contents(dir / "state" / "dongle0.eeprom");
+    const std::string damaged = "tw-dongle-sim clients 1\nclient 66:55:44:33:22:11 slot=0 ran";
+    std::ofstream(dir / "state" / "dongle0.clients", std::ios::binary) << damaged;
+    const fs::path errors = dir / "errors.txt";
+    {
+        auto daemon = start(errors.string());
+        EXPECT_EQ(ctl({"clients"}), "");
+        EXPECT_EQ(runningStatus(), "0x8002");
+        ctl({"client-add", "66:55:44:33:22:11"});
+        EXPECT_EQ(daemon->stop(), 0);
+    }
+    const std::string said = contents(errors);
+    EXPECT_NE(said.find("dongle0.clients: not a clients file of this program; moved aside to "),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(contents(dir / "state" / "dongle0.clients.damaged"), damaged) << "kept for a look, not deleted";
+    EXPECT_TRUE(contents(dir / "state" / "dongle0.flash") == flash) << "the flash image is untouched";
+    EXPECT_TRUE(contents(dir / "state" / "dongle0.eeprom") == eeprom) << "the EEPROM image is untouched";
+    auto daemon = start();
+    EXPECT_EQ(ctl({"clients"}), "66:55:44:33:22:11  paired slot 0  in range  lamps 0\n")
+        << "the clients made after the damage are kept";
 }
 
 TEST(SimProgram, ServesFromImageFilesThatSurviveARestart) {
