@@ -3,23 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sim/SimBlockWords.h"
+
 namespace tw::sim {
 
 namespace {
 
 constexpr std::uint16_t kMarker = 0x2ABF;
 constexpr char kSignature[] = "-- TOVAK Smart Keyboard/Mouse --";
-
-std::uint16_t word(const std::uint8_t* block, int index) {
-    return static_cast<std::uint16_t>(block[2 * index] | block[2 * index + 1] << 8);
-}
-
-void putWord(std::uint8_t* block, int index, std::uint16_t value) {
-    block[2 * index] = value & 0xFF;
-    block[2 * index + 1] = value >> 8;
-}
-
-std::uint32_t sectorOf(const std::uint8_t* block) { return std::uint32_t{word(block, 4)} << 16 | word(block, 5); }
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "sim/SimBlockWords.h"
+
 namespace tw::sim {
 
 namespace {
@@ -23,24 +25,13 @@ std::uint8_t idOfSize(std::size_t size) {
     return 0;
 }
 
-std::uint16_t word(const std::uint8_t* block, int index) {
-    return static_cast<std::uint16_t>(block[2 * index] | block[2 * index + 1] << 8);
-}
-
-void putWord(std::vector<std::uint8_t>& block, int index, std::uint16_t value) {
-    block[2 * index] = value & 0xFF;
-    block[2 * index + 1] = value >> 8;
-}
-
-std::uint32_t sectorOf(const std::uint8_t* block) { return std::uint32_t{word(block, 4)} << 16 | word(block, 5); }
-
 std::vector<std::uint8_t> echo(std::size_t size, std::uint16_t w0, std::uint16_t w1, std::uint16_t w2 = 0,
                                std::uint16_t w3 = 0) {
     std::vector<std::uint8_t> block(size, 0);
-    putWord(block, 0, w0);
-    putWord(block, 1, w1);
-    putWord(block, 2, w2);
-    putWord(block, 3, w3);
+    putWord(block.data(), 0, w0);
+    putWord(block.data(), 1, w1);
+    putWord(block.data(), 2, w2);
+    putWord(block.data(), 3, w3);
     return block;
 }
 
