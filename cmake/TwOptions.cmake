@@ -15,7 +15,7 @@ endif()
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 
-# Every target includes from the source root: "lib/CLog.h", "platform/sys/IClock.h".
+# Every target includes from the source root: "lib/base/CLog.h", "platform/sys/IClock.h".
 include_directories(${PROJECT_SOURCE_DIR})
 
 # Adds each subfolder that has a CMakeLists.txt: one target, or one group of tests or benchmarks, a folder.

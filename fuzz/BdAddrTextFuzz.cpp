@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lib/ConfigMgr.h"
-#include "lib/Utf8Text.h"
+#include "lib/settings/ConfigMgr.h"
+#include "lib/base/Utf8Text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::wstring text = tw::WideFromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/FuzzDongle.h"
-#include "lib/ConfigChecksum.h"
+#include "lib/settings/ConfigChecksum.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > CConfigMgr::kMaxTextSize) return 0;

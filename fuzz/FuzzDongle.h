@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "lib/CLog.h"
-#include "lib/ConfigMgr.h"
-#include "lib/HIDTrans.h"
-#include "lib/LangLibrary.h"
-#include "lib/TWDevice.h"
-#include "lib/TkAccessMemory.h"
+#include "lib/base/CLog.h"
+#include "lib/settings/ConfigMgr.h"
+#include "lib/device/HIDTrans.h"
+#include "lib/base/LangLibrary.h"
+#include "lib/device/TWDevice.h"
+#include "lib/flash/TkAccessMemory.h"
 #include "platform/sys/FakeClock.h"
 #include "platform/sys/IUserNotice.h"
 #include "sim/SimBus.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lib/ParseKey.h"
-#include "lib/Utf8Text.h"
+#include "lib/keys/ParseKey.h"
+#include "lib/base/Utf8Text.h"
 #include "platform/input/UsKeyboardModel.h"
 
 namespace {

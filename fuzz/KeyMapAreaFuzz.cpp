@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzDongle.h"
-#include "lib/IKeyMap.h"
+#include "lib/keys/IKeyMap.h"
 
 namespace {
 

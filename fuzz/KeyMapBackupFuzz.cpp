@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "fuzz/FuzzDongle.h"
-#include "lib/IKeyMap.h"
+#include "lib/keys/IKeyMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "lib/BdAddrText.h"
+#include "lib/base/BdAddrText.h"
 
 namespace tw::sim {
 

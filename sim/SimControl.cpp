@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "lib/BdAddrText.h"
+#include "lib/base/BdAddrText.h"
 
 namespace tw::sim {
 

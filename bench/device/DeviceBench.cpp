@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "lib/TWDevBlock.h"
-#include "lib/TWDevV21.h"
+#include "lib/device/TWDevBlock.h"
+#include "lib/device/TWDevV21.h"
 #include "platform/sys/FakeClock.h"
 #include "sim/SimBus.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/ConfigChecksum.h"
-#include "lib/ConfigMgr.h"
-#include "lib/LangLibrary.h"
+#include "lib/settings/ConfigChecksum.h"
+#include "lib/settings/ConfigMgr.h"
+#include "lib/base/LangLibrary.h"
 #include "tests/flash/FlashRig.h"
 #include "tests/log/NoticeRecorder.h"
 #include "tests/settings/FileText.h"

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "lib/AppSettings.h"
-#include "lib/IniFile.h"
+#include "lib/settings/AppSettings.h"
+#include "lib/settings/IniFile.h"
 #include "tests/config/ConfigRig.h"
 
 using tw::sim::CommandMatch;

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "lib/AppSettings.h"
-#include "lib/ConfigChecksum.h"
-#include "lib/ConfigMgr.h"
-#include "lib/LangLibrary.h"
-#include "lib/TWDevice.h"
-#include "lib/Utf8Text.h"
+#include "lib/settings/AppSettings.h"
+#include "lib/settings/ConfigChecksum.h"
+#include "lib/settings/ConfigMgr.h"
+#include "lib/base/LangLibrary.h"
+#include "lib/device/TWDevice.h"
+#include "lib/base/Utf8Text.h"
 #include "platform/input/IPointer.h"
 #include "tests/log/NoticeRecorder.h"
 #include "tests/settings/XdgFolders.h"

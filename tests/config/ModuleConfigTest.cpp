@@ -2,7 +2,7 @@
 // device-function change, and the client slots after the dongle's pairing list.
 #include <gtest/gtest.h>
 
-#include "lib/Utf8Text.h"
+#include "lib/base/Utf8Text.h"
 #include "tests/config/ConfigRig.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <sstream>
 
-#include "lib/ConfigMgr.h"
-#include "lib/KeyMapV20.h"
-#include "lib/LangLibrary.h"
+#include "lib/settings/ConfigMgr.h"
+#include "lib/keys/KeyMapV20.h"
+#include "lib/base/LangLibrary.h"
 #include "tests/device/SimRig.h"
 #include "tests/log/NoticeRecorder.h"
 #include "tests/settings/FileText.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <thread>
 
-#include "lib/HIDTrans.h"
+#include "lib/device/HIDTrans.h"
 #include "platform/sys/RealClock.h"
 #include "sim/SimBus.h"
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <functional>
 
-#include "lib/TWDevBlock.h"
-#include "lib/TWDevV10.h"
-#include "lib/TWDevV14.h"
-#include "lib/TWDevV20.h"
-#include "lib/TWDevV21.h"
+#include "lib/device/TWDevBlock.h"
+#include "lib/device/TWDevV10.h"
+#include "lib/device/TWDevV14.h"
+#include "lib/device/TWDevV20.h"
+#include "lib/device/TWDevV21.h"
 #include "platform/sys/FakeClock.h"
 #include "tests/device/ScriptedHid.h"
 

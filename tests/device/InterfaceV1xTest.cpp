@@ -4,8 +4,8 @@
 #include <cstring>
 #include <functional>
 
-#include "lib/TWDevV10.h"
-#include "lib/TWDevV14.h"
+#include "lib/device/TWDevV10.h"
+#include "lib/device/TWDevV14.h"
 #include "tests/device/SimRig.h"
 
 using namespace tw::dev;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <functional>
 
-#include "lib/TWDevV20.h"
-#include "lib/TWDevV21.h"
+#include "lib/device/TWDevV20.h"
+#include "lib/device/TWDevV21.h"
 #include "tests/device/SimRig.h"
 
 using namespace tw::dev;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lib/HIDTrans.h"
+#include "lib/device/HIDTrans.h"
 #include "platform/hid/HidPortFactory.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "lib/HIDTrans.h"
-#include "lib/TWDevBlock.h"
-#include "lib/TWDevice.h"
+#include "lib/device/HIDTrans.h"
+#include "lib/device/TWDevBlock.h"
+#include "lib/device/TWDevice.h"
 #include "platform/sys/FakeClock.h"
 #include "sim/SimBus.h"
 

@@ -1,7 +1,7 @@
 // The texts twctl reads: key strokes and BD addresses.
 #include <gtest/gtest.h>
 
-#include "lib/BdAddrText.h"
+#include "lib/base/BdAddrText.h"
 #include "tools/twctl/KeyText.h"
 
 using tw::twctl::parseKeyText;

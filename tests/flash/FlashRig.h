@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "lib/BCMMgr.h"
-#include "lib/TkAccessMemory.h"
-#include "lib/UserData.h"
+#include "lib/module/BCMMgr.h"
+#include "lib/flash/TkAccessMemory.h"
+#include "lib/flash/UserData.h"
 #include "tests/device/SimRig.h"
 
 // One virtual dongle of the given version and layout, opened, with the flash classes on it.

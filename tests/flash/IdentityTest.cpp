@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "lib/FM25Q32.h"
-#include "lib/LangLibrary.h"
+#include "lib/flash/FM25Q32.h"
+#include "lib/base/LangLibrary.h"
 #include "tests/flash/FlashRig.h"
 
 using namespace tw::dev;

@@ -12,8 +12,8 @@
 #include <cerrno>
 #include <fstream>
 
-#include "lib/TWDevBlock.h"
-#include "lib/TWDevV14.h"
+#include "lib/device/TWDevBlock.h"
+#include "lib/device/TWDevV14.h"
 #include "platform/disk/LinuxDiskPort.h"
 #include "platform/sys/FakeClock.h"
 #include "tests/settings/TempFolder.h"

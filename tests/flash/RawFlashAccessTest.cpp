@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "lib/TWDevV10.h"
-#include "lib/TWDevV14.h"
-#include "lib/TWDevV20.h"
+#include "lib/device/TWDevV10.h"
+#include "lib/device/TWDevV14.h"
+#include "lib/device/TWDevV20.h"
 #include "sim/SimDiskPort.h"
 #include "tests/device/SimRig.h"
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "lib/IKeyMap.h"
-#include "lib/KeyMapV10.h"
-#include "lib/KeyMapV20.h"
+#include "lib/keys/IKeyMap.h"
+#include "lib/keys/KeyMapV10.h"
+#include "lib/keys/KeyMapV20.h"
 #include "tests/config/ConfigRig.h"
 
 namespace {

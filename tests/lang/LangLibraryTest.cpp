@@ -1,4 +1,4 @@
-#include "lib/LangLibrary.h"
+#include "lib/base/LangLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/CLog.h"
+#include "lib/base/CLog.h"
 #include "tests/log/NoticeRecorder.h"
 #include "tests/log/SinkRecorder.h"
 #include "tests/settings/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "lib/CLog.h"
+#include "lib/base/CLog.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/LangLibrary.h"
+#include "lib/base/LangLibrary.h"
 #include "tests/log/NoticeRecorder.h"
 #include "tests/log/SinkRecorder.h"
 #include "tests/settings/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "lib/CLog.h"
+#include "lib/base/CLog.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/LangLibrary.h"
+#include "lib/base/LangLibrary.h"
 #include "tests/log/SinkRecorder.h"
 
 namespace {

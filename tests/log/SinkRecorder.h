@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/CLog.h"
+#include "lib/base/CLog.h"
 
 // Keeps every trace line a log writes, for tests; safe to write from several threads.
 class SinkRecorder final : public CLog::Sink {

@@ -3,8 +3,8 @@
 #include <thread>
 #include <vector>
 
-#include "lib/AppSettings.h"
-#include "lib/WindowPosition.h"
+#include "lib/settings/AppSettings.h"
+#include "lib/settings/WindowPosition.h"
 #include "tests/settings/FileText.h"
 #include "tests/settings/XdgFolders.h"
 

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "lib/AutoStart.h"
-#include "lib/LangLibrary.h"
+#include "lib/settings/AutoStart.h"
+#include "lib/base/LangLibrary.h"
 #include "platform/sys/LinuxRemovableDrives.h"
 #include "platform/sys/XdgAutoStart.h"
 #include "platform/sys/XdgUserFolders.h"

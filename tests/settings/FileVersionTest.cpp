@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "lib/FileVersion.h"
+#include "lib/settings/FileVersion.h"
 #include "tests/settings/TempFolder.h"
 
 namespace {

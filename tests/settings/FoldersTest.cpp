@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lib/AppFolders.h"
-#include "lib/FolderTree.h"
+#include "lib/settings/AppFolders.h"
+#include "lib/settings/FolderTree.h"
 #include "tests/settings/FileText.h"
 #include "tests/settings/XdgFolders.h"
 

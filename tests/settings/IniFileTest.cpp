@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/IniFile.h"
+#include "lib/settings/IniFile.h"
 #include "tests/settings/FileText.h"
 #include "tests/settings/TempFolder.h"
 

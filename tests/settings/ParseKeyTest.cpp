@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "lib/ParseKey.h"
+#include "lib/keys/ParseKey.h"
 #include "platform/input/UsKeyboardModel.h"
 #include "platform/input/VirtualKeys.h"
 

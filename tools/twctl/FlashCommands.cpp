@@ -5,12 +5,12 @@
 #include <ostream>
 #include <vector>
 
-#include "lib/BCMMgr.h"
-#include "lib/BdAddrText.h"
-#include "lib/ConfigMgr.h"
-#include "lib/LangLibrary.h"
-#include "lib/TkAccessMemory.h"
-#include "lib/UserData.h"
+#include "lib/module/BCMMgr.h"
+#include "lib/base/BdAddrText.h"
+#include "lib/settings/ConfigMgr.h"
+#include "lib/base/LangLibrary.h"
+#include "lib/flash/TkAccessMemory.h"
+#include "lib/flash/UserData.h"
 #include "tools/twctl/StreamNotice.h"
 #include "tools/twctl/Twctl.h"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "lib/HIDTrans.h"
+#include "lib/device/HIDTrans.h"
 
 namespace tw::twctl {
 

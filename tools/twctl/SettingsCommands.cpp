@@ -2,14 +2,14 @@
 
 #include <ostream>
 
-#include "lib/BCMMgr.h"
-#include "lib/ConfigChecksum.h"
-#include "lib/ConfigMgr.h"
-#include "lib/IKeyMap.h"
-#include "lib/IniFile.h"
-#include "lib/LangLibrary.h"
-#include "lib/TkAccessMemory.h"
-#include "lib/Utf8Text.h"
+#include "lib/module/BCMMgr.h"
+#include "lib/settings/ConfigChecksum.h"
+#include "lib/settings/ConfigMgr.h"
+#include "lib/keys/IKeyMap.h"
+#include "lib/settings/IniFile.h"
+#include "lib/base/LangLibrary.h"
+#include "lib/flash/TkAccessMemory.h"
+#include "lib/base/Utf8Text.h"
 #include "tools/twctl/StreamNotice.h"
 #include "tools/twctl/Twctl.h"
 

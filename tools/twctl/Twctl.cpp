@@ -9,9 +9,9 @@
 #include <span>
 #include <string_view>
 
-#include "lib/CLog.h"
+#include "lib/base/CLog.h"
 #include "platform/sys/IClock.h"
-#include "lib/BdAddrText.h"
+#include "lib/base/BdAddrText.h"
 #include "tools/twctl/FlashCommands.h"
 #include "tools/twctl/KeyText.h"
 #include "tools/twctl/SettingsCommands.h"

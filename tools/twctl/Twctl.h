@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/HIDTrans.h"
+#include "lib/device/HIDTrans.h"
 
 namespace tw::twctl {
 

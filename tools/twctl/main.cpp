@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "lib/CLog.h"
+#include "lib/base/CLog.h"
 #include "tools/twctl/Twctl.h"
 
 int main(int argc, char** argv) {

@@ -1,3 +1,0 @@
-#include "lib/TWDevV21.h"
-
-CTWDevV21::CTWDevV21(tw::sys::IClock& clock) : CTWDevV20(clock, "TW V 2.1", "- Tarnwick Interface Ver 2.1 -") {}
