@@ -2,6 +2,8 @@
 
 #include "hook/HookMessages.h"
 
+#include <cstdlib>
+
 namespace tw::hook {
 namespace {
 constexpr int kWheelKindOwnSupport = 3;  // the system reports wheel turns itself
@@ -21,15 +23,22 @@ CPykeHook::~CPykeHook() {
     std::lock_guard lock(m_mutex);
     removeHooks();
     removeScreenSaverWatch();
-    m_owner.release();
+    m_owner.unlock();
+}
+
+std::string CPykeHook::defaultLockPath() {
+    const char* display = std::getenv("DISPLAY");
+    return sys::NamedLock::runtimePath(std::string("pykehook-") +
+                                       (display != nullptr && *display != '\0' ? display : "none"));
 }
 
 std::int32_t CPykeHook::init(msg::QueueId ownerThread) {
     std::lock_guard lock(m_mutex);
     if (!m_owner.isHeld()) {
-        if (!m_owner.acquire()) {
+        if (!m_owner.tryLock()) {
             return 0;  // another living process owns the desktop's hooks
         }
+        m_owner.recordOwner();
         removeHooks();
         removeScreenSaverWatch();
     }

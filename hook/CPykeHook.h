@@ -3,10 +3,10 @@
 #include "hook/HookSection.h"
 #include "hook/KeyboardProcedure.h"
 #include "hook/MouseProcedure.h"
-#include "hook/OwnerLock.h"
 #include "platform/input/IInputObserver.h"
 #include "platform/input/IScreenSaverWatch.h"
 #include "platform/msg/MessageRuntime.h"
+#include "platform/sys/NamedLock.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +19,8 @@ namespace tw::hook {
 // The hook library: binds to one owner process on the desktop, watches the desktop's input through an
 // observer (which stands for the low-level keyboard and mouse hooks), reports every event by posted
 // message and takes the keyboard and the pointer as the mode asks. A screen-saver watch, made on request,
-// stands for the get-message hook.
+// stands for the get-message hook. The owner is the process holding the lock file named after the display:
+// a crashed owner is replaced by the next process that asks, a living one never.
 //
 // Threads: the exports come from the owner's threads and are serialised here; the sink runs on the
 // observer's thread and reads the section's words without a lock.
@@ -32,6 +33,9 @@ public:
               msg::MessageRuntime& runtime);
     // Unloading: removes every hook and gives up the ownership.
     ~CPykeHook() override;
+
+    // The owner lock of the display named by $DISPLAY, in the runtime folder.
+    static std::string defaultLockPath();
 
     std::int32_t init(msg::QueueId ownerThread);
     std::int32_t cleanup();
@@ -58,7 +62,7 @@ private:
     ObserverFactory m_makeObserver;
     ScreenSaverWatchFactory m_makeScreenSaverWatch;
     msg::MessageRuntime& m_runtime;
-    OwnerLock m_owner;
+    sys::NamedLock m_owner;
     bool m_bound = false;
     HookSection m_section;
     KeyboardProcedure m_keyboard;

@@ -11,7 +11,7 @@ tw::hook::CPykeHook& library() {
     static tw::hook::CPykeHook instance(
         [] { return std::unique_ptr<tw::input::IInputObserver>(tw::x11::XInputObserver::create()); },
         [] { return std::unique_ptr<tw::input::IScreenSaverWatch>(tw::x11::XScreenSaverWatch::create()); },
-        tw::hook::OwnerLock::defaultPath(), tw::msg::MessageRuntime::instance());
+        tw::hook::CPykeHook::defaultLockPath(), tw::msg::MessageRuntime::instance());
     return instance;
 }
 
