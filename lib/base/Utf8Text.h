@@ -13,3 +13,12 @@ std::wstring WideFromUtf8(std::string_view bytes);
 std::string Utf8FromWide(std::wstring_view text);
 
 }  // namespace tw
+
+namespace tw {
+
+// UTF-8 bytes <-> UTF-16 units, for names the dongle's disk and the restore library carry in UTF-16. Bytes
+// that are not UTF-8 become U+FFFD; so do lone surrogates on the way back.
+std::u16string Utf16FromUtf8(std::string_view bytes);
+std::string Utf8FromUtf16(std::u16string_view text);
+
+}  // namespace tw
