@@ -130,13 +130,15 @@ bool CTkAccMem::SaveUserData(std::uint16_t index, std::uint32_t offset, const st
     for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
         if (attempt > 0) waitMs(kRetryDelayMs);
         if (!m_devices.SFMEraseSect(index, access.firstSector)) continue;
-        std::uint32_t written = 0;
-        while (written < access.sectors &&
-               m_devices.SFMProgSect(index, access.firstSector + written,
-                                     CTWDevVIf::ConstSector(image.data() + written * kSectorSize, kSectorSize))) {
-            ++written;
+        // The first sector, which holds a block's header, goes last: a save cut short between erase and
+        // end leaves a block without its header (blank), never a header over missing data.
+        std::uint32_t left = access.sectors;
+        while (left > 0 &&
+               m_devices.SFMProgSect(index, access.firstSector + left - 1,
+                                     CTWDevVIf::ConstSector(image.data() + (left - 1) * kSectorSize, kSectorSize))) {
+            --left;
         }
-        if (written == access.sectors) return true;
+        if (left == 0) return true;
     }
     return false;
 }

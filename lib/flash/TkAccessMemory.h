@@ -51,7 +51,7 @@ public:
     bool ChangeBCMRom(std::uint16_t index, std::uint32_t function, const Progress& progress);
 
     // offset counts from the start of the four user blocks (U - 16384); the block holding it is erased
-    // and rewritten from its start, with zeros before the data.
+    // and rewritten with zeros before the data, its first sector last.
     bool SaveUserData(std::uint16_t index, std::uint32_t offset, const std::uint8_t* data, std::uint32_t length);
     bool LoadUserData(std::uint16_t index, std::uint32_t offset, std::uint8_t* data, std::uint32_t length);
 

@@ -25,6 +25,11 @@ CBCMMgr& CBCMMgr::getInstance() {
     return *instance;
 }
 
+void CBCMMgr::attachConfig(CConfigMgr& config) {
+    m_config = &config;
+    config.setAddressReader([this](std::uint16_t index, BDAddr& addr) { return GetMacAddress(index, addr); });
+}
+
 std::int32_t CBCMMgr::BCM_StopService(std::uint16_t index) {
     if (std::int32_t r = m_device.Device_Reset(index, 0)) return r;
     waitMs(50);
@@ -54,6 +59,15 @@ std::int32_t CBCMMgr::GetMacAddress(std::uint16_t index, BDAddr& addr) {
     const bool read = m_memory.GetMacAddr(index, addr);
     BCM_StartService(index);
     return read ? 0 : kErrFailed;
+}
+
+std::int32_t CBCMMgr::RecordDeviceMac(std::uint16_t index) {
+    if (m_config == nullptr) return kErrFailed;
+    if (CConfigMgr::dongleAddress(m_config->GetConfigValueSZ(index, SYSTEM_DeviceMac))) return 0;
+    BDAddr own{};
+    if (std::int32_t r = GetMacAddress(index, own)) return r;
+    m_config->SetConfigValue(index, SYSTEM_DeviceMac, CConfigMgr::convertBYTE2Mac(own));
+    return 0;
 }
 
 std::int32_t CBCMMgr::BackupBCMInfo(std::uint16_t index) {

@@ -29,8 +29,9 @@ public:
     static CBCMMgr& getInstance();
 
     // The configuration store the procedures below keep in step (the process's manager has the process's
-    // store). Without one they leave the configuration alone, and those that need it fail.
-    void attachConfig(CConfigMgr& config) { m_config = &config; }
+    // store). Without one they leave the configuration alone, and those that need it fail. The store reads
+    // the dongle's address through this manager from then on.
+    void attachConfig(CConfigMgr& config);
 
     CBCMMgr(CHIDTrans& device, CTkAccMem& memory) : m_device(device), m_memory(memory) {}
     CBCMMgr(const CBCMMgr&) = delete;
@@ -41,6 +42,10 @@ public:
     std::int32_t BCM_StartService(std::uint16_t index);
     std::int32_t ChangeDeviceName(std::uint16_t index, const std::uint8_t* name, std::uint32_t length);
     std::int32_t GetMacAddress(std::uint16_t index, BDAddr& addr);
+    // Keeps the dongle's own address as "DeviceMac" in the attached configuration (in memory), read from
+    // the module (which restarts it) only when the configuration holds none: the configuration store
+    // recognises its file as this dongle's copy by it.
+    std::int32_t RecordDeviceMac(std::uint16_t index);
 
     // The identity of the device last backed up: a 16-byte name and its BD address.
     std::int32_t BackupBCMInfo(std::uint16_t index);

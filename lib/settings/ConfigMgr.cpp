@@ -18,6 +18,7 @@
 #include "lib/settings/ConfigChecksum.h"
 #include "lib/base/LangLibrary.h"
 #include "lib/base/Utf8Text.h"
+#include "lib/base/WholeFile.h"
 #include "platform/input/IPointer.h"
 #include "platform/sys/IClock.h"
 #include "platform/sys/StderrNotice.h"
@@ -30,6 +31,10 @@ using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 File openFile(const std::filesystem::path& path, const char* mode) {
     return File(std::fopen(path.c_str(), mode), &std::fclose);
+}
+
+std::span<const std::uint8_t> textBytes(std::string_view text) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
 // Leading blanks, then decimal digits; anything else (empty, a sign, letters, too large) reads as 0.
@@ -222,6 +227,7 @@ std::int32_t CConfigMgr::InitConfig(std::uint16_t device) {
     m_header[device] = USER0_HDR::fromBytes(std::span<const std::uint8_t, tw::flash::kHeaderSize>(area, 128));
 
     if (m_header[device].hasSignature()) return UpdateConfig(device, false);
+    if (const auto restored = restoreFromFile(device)) return *restored;
     CLog::getInstance().print(__FILE__, __LINE__, "%z4[INFO] No configuration on the dongle %d: defaults.\n",
                               device);
     Config_MakeDefault(device);
@@ -248,7 +254,7 @@ std::int32_t CConfigMgr::SaveConfigFile(std::uint16_t device) {
     std::string text;
     if (std::int32_t r = ReadConfigText(device, text)) return r;
     USER0_HDR& h = m_header[device];
-    h.dataChecksum = checksum::of(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    h.dataChecksum = checksum::of(textBytes(text));
     // A text too large for the block is refused by the block's size check; the dongle keeps its copy.
     if (h.dataSize > kMaxTextSize) return kErrArgument;
     std::vector<std::uint8_t> image(kDataOffset + h.dataSize, 0);
@@ -259,51 +265,65 @@ std::int32_t CConfigMgr::SaveConfigFile(std::uint16_t device) {
 
 std::int32_t CConfigMgr::LoadConfigFile(std::uint16_t device) {
     if (device >= kMaxDevices) return kErrFailed;
-    USER0_HDR& h = m_header[device];
+    const USER0_HDR& h = m_header[device];
     std::string text;
-    const auto textBytes = [](const std::string& t) {
-        return std::span(reinterpret_cast<const std::uint8_t*>(t.data()), t.size());
-    };
     if (ReadConfigText(device, text) == 0 && checksum::of(textBytes(text)) == h.dataChecksum) return 0;
 
+    // A size beyond the block is refused as the user area refuses it: a damaged header says nothing about
+    // the settings, so neither the file nor the dongle is touched.
+    if (h.dataSize > kMaxTextSize) return kErrArgument;
     // The dongle's text is fetched before the file is touched, so a failed read leaves the file as it was.
-    const bool sizeFits = h.dataSize <= kMaxTextSize;
-    std::string block;
-    if (sizeFits && h.dataSize > 0) {
-        block.resize(h.dataSize);
+    std::string block(h.dataSize, '\0');
+    if (h.dataSize > 0) {
         // A length of 0 asks for the whole area, which is what a full-size text needs.
         const std::uint32_t length = h.dataSize == kMaxTextSize ? 0 : h.dataSize;
         if (std::int32_t r =
                 LoadUserData(device, USERDATA_CONFIG, reinterpret_cast<std::uint8_t*>(block.data()), length))
             return r;
     }
+    if (h.checkFlag != 0 && h.dataChecksum != 0 && h.dataChecksum != checksum::of(textBytes(block))) {
+        if (const auto restored = restoreFromFile(device)) return *restored;
+        CLog::getInstance().print(__FILE__, __LINE__,
+                                  "%z2[ERROR] The configuration on the dongle %d is damaged: defaults.\n",
+                                  device);
+        if (!Config_MakeDefault(device)) return kErrCreateFile;
+        return SaveConfigFile(device);
+    }
 
     const std::filesystem::path path = GetConfigFileName(device);
-    File file = openFile(path, "wb");
-    if (!file) {
+    if (!tw::WriteWholeFile(path, block)) {
         const int code = errno;
         char message[600];
         std::snprintf(message, sizeof message, "[Error:%d] Couldn't create file in %s!", code, path.c_str());
         showMessage(message);
         return kErrCreateFile;
     }
-    const bool written = std::fwrite(block.data(), 1, block.size(), file.get()) == block.size();
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed) return kErrCreateFile;
-
-    const bool damaged = !sizeFits || (h.checkFlag != 0 && h.dataChecksum != 0 &&
-                                       h.dataChecksum != checksum::of(textBytes(block)));
-    if (damaged) {
-        CLog::getInstance().print(__FILE__, __LINE__,
-                                  "%z2[ERROR] The configuration on the dongle %d is damaged: defaults.\n",
-                                  device);
-        if (!Config_MakeDefault(device)) return kErrCreateFile;
-        if (std::int32_t r = SaveConfigFile(device)) return r;
-    }
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    fillHeader(device, error ? 0 : static_cast<std::uint32_t>(std::min<std::uintmax_t>(size, UINT32_MAX)));
+    fillHeader(device, static_cast<std::uint32_t>(block.size()));
     return 0;
+}
+
+std::optional<std::int32_t> CConfigMgr::restoreFromFile(std::uint16_t device) {
+    if (!m_readAddress) return std::nullopt;
+    // Only a file the block can hold is a copy of it; the size message belongs to saving, not to this.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(GetConfigFileName(device), error);
+    std::string text;
+    if (error || size > kMaxTextSize || ReadConfigText(device, text) != 0) return std::nullopt;
+    CIniFileW copy;
+    copy.LoadText(text);
+    const ConfigKeyInfo& mac = *configKeyInfo(SYSTEM_DeviceMac);
+    const auto* section = copy.GetSection(mac.section);
+    const auto* key = section ? section->GetKey(mac.key) : nullptr;
+    const auto recorded = key ? dongleAddress(key->GetValue()) : std::nullopt;
+    BDAddr own{};
+    if (!recorded || m_readAddress(device, own) != 0 || own != *recorded) return std::nullopt;
+
+    CLog::getInstance().print(__FILE__, __LINE__,
+                              "%z3[NOTE] The configuration on the dongle %d was lost: written again from the "
+                              "PC's copy.\n",
+                              device);
+    m_ini[device].LoadText(text);
+    return SaveConfigFile(device);
 }
 
 bool CConfigMgr::Config_MakeDefault(std::uint16_t device) {
@@ -461,6 +481,13 @@ bool CConfigMgr::convertMac2Byte(std::wstring_view text, BDAddr& bytes) {
         start = colon + 1;
     }
     return wellFormed && group == 6 && start == text.size() + 1;
+}
+
+std::optional<BDAddr> CConfigMgr::dongleAddress(std::wstring_view text) {
+    BDAddr addr{};
+    if (!convertMac2Byte(text, addr) || addr == BDAddr{} || addr == BDAddr{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})
+        return std::nullopt;
+    return addr;
 }
 
 const wchar_t* CConfigMgr::getHotkeyName(int i) {

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,7 +39,9 @@ struct LangSelKeyInfo {
 // Every user setting of up to six dongles. Each dongle's settings are an INI text kept in memory, a file
 // tw_config<N> in the configuration folder, and a block in the dongle's user area 1 (a "BTC CONFIX"
 // header and the same text). The dongle's block is the master: at start-up the file is made equal to it;
-// after a change the file is written and copied into the block.
+// after a change the file is written and copied into the block. A block that is lost (blank, as a save cut
+// short between erase and program leaves it) or damaged is written again from the file when the file names
+// this dongle's own address as its "DeviceMac"; otherwise the dongle is new to this PC and gets the defaults.
 //
 // Reads never fail: a missing key reads as 0 or empty, or as its default where its read rule says so.
 // Writes change memory only, until UpdateConfig(device, true).
@@ -68,6 +72,11 @@ class CConfigMgr : public CUserData {
 
     // Where the mouse settings are captured from and applied to; none: both do nothing.
     void setPointer(tw::input::IPointer* pointer) { m_pointer = pointer; }
+
+    // Reads the dongle's own Bluetooth address: 0 or a code. Without one, a lost or damaged block always
+    // gets the defaults, as nothing tells whether the file is this dongle's.
+    using AddressReader = std::function<std::int32_t(std::uint16_t device, BDAddr& addr)>;
+    void setAddressReader(AddressReader reader) { m_readAddress = std::move(reader); }
 
     std::uint32_t GetConfigValueDW(std::uint16_t device, ConfigList key);
     std::wstring GetConfigValueSZ(std::uint16_t device, ConfigList key);
@@ -123,6 +132,9 @@ class CConfigMgr : public CUserData {
     // Group i (from 0, at most six) parsed as hex into byte 5 - i; bytes without a group are 0. True when
     // the text was exactly six groups of one or two hex digits.
     static bool convertMac2Byte(std::wstring_view text, BDAddr& bytes);
+    // The dongle a "DeviceMac" text names: none for a malformed text, or for all ones or all zeros, which
+    // is what an unset or unknown address reads as.
+    static std::optional<BDAddr> dongleAddress(std::wstring_view text);
 
     static const wchar_t* getHotkeyName(int i);        // 0 to 9: "Ctrl+1" .. "Ctrl+0"
     static const wchar_t* getHotkeyClientName(int i);  // 0 to 3: "Control+F1" ..
@@ -138,11 +150,16 @@ class CConfigMgr : public CUserData {
     // Reads the file, at most kMaxTextSize bytes (the user is told when it is longer).
     std::int32_t ReadConfigText(std::uint16_t device, std::string& text);
     void fillHeader(std::uint16_t device, std::uint32_t size);
+    // After the dongle's block was found lost or damaged: the file written back into it when the file is
+    // this dongle's (the save's status); nothing when it is not, and then the caller gives both sides the
+    // defaults.
+    std::optional<std::int32_t> restoreFromFile(std::uint16_t device);
     void showMessage(const std::string& text);
 
     tw::sys::IUserNotice& m_notice;
     const CLangLibrary& m_language;
     tw::input::IPointer* m_pointer = nullptr;
+    AddressReader m_readAddress;
     std::atomic<bool> m_modified{false};
     std::array<CIniFileW, kMaxDevices> m_ini;
     std::array<tw::flash::USER0_HDR, kMaxDevices> m_header{};

@@ -1,15 +1,12 @@
 #include "lib/settings/IniFile.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <string>
-#include <system_error>
 
 #include "lib/base/Utf8Text.h"
+#include "lib/base/WholeFile.h"
 
 namespace {
 
@@ -149,21 +146,5 @@ bool CIniFileW::Load(const std::filesystem::path& path) {
 }
 
 bool CIniFileW::Save(const std::filesystem::path& path) const {
-    // A name of its own per save, created exclusively ("x"), so two saves at once never share a file.
-    static std::atomic<std::uint64_t> s_saves{std::random_device{}()};
-    std::filesystem::path temporary = path;
-    temporary += ".tmp-" + std::to_string(s_saves.fetch_add(1));
-
-    std::FILE* out = std::fopen(temporary.c_str(), "wbx");
-    if (out == nullptr) return false;
-    const std::string bytes = SaveText();
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    const bool closed = std::fclose(out) == 0;
-    std::error_code error;
-    if (written && closed) std::filesystem::rename(temporary, path, error);
-    if (!written || !closed || error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return tw::WriteWholeFile(path, SaveText());
 }

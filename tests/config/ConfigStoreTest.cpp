@@ -83,28 +83,80 @@ TEST(ConfigStore, TheDonglesCopyIsTheMaster) {
     expectInStep(r);
 }
 
-TEST(ConfigStore, DamagedBlockIsReplacedByTheDefaultsOnBothSides) {
+TEST(ConfigStore, DamagedBlockOfADongleNewToThisPCIsReplacedByTheDefaultsOnBothSides) {
     struct Case {
         const char* what;
         std::uint32_t checksumDelta;
         std::uint32_t dataSize;
+        const char* file;  // what the PC holds; null: no file
     };
     const std::string text = kDongleText;
     const auto size = static_cast<std::uint32_t>(text.size());
     const Case cases[] = {
-        {"checksum differs", 1, size},
-        {"size beyond the block", 0, 5000},
-        {"size shorter than the text", 0, size - 5},
+        {"checksum differs", 1, size, nullptr},
+        {"size shorter than the text", 0, size - 5, nullptr},
+        {"the PC's file is another dongle's", 1, size, "[SYSTEM]\r\nDeviceMac=00:00:00:00:00:01\r\nLEDOnOff=2\r\n"},
+        {"the PC's file names no dongle", 1, size, "[SYSTEM]\r\nDeviceMac=ff:ff:ff:ff:ff:ff\r\nLEDOnOff=2\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ConfigRig r;
         r.writeBlock(text, checksumOf(text) + c.checksumDelta, c.dataSize);
+        if (c.file) WriteFile(r.file(), c.file);
         ASSERT_EQ(r.config().InitConfig(0), 0);
         EXPECT_EQ(keyCount(r.fileText()), 33u);
         EXPECT_EQ(r.config().GetConfigValueDW(0, SYSTEM_LEDOnOff), 1u);
         expectInStep(r);
     }
+}
+
+TEST(ConfigStore, LostOrDamagedBlockIsWrittenAgainFromThisDonglesCopyOnThePC) {
+    struct Case {
+        const char* what;
+        void (*damage)(ConfigRig& r);
+    };
+    const Case cases[] = {
+        {"save cut short after the erase",
+         [](ConfigRig& r) {
+             r.f.dongle.faults().add(FaultKind::DeviceFailed, CommandMatch{0xEB02, 0x0000}, 0, -1);
+             EXPECT_NE(r.config().UpdateConfig(0, true), 0);
+             r.f.dongle.faults().clear();
+             EXPECT_FALSE(r.blockHeader().hasSignature()) << "the header sector is programmed last";
+         }},
+        {"block damaged on the dongle",
+         [](ConfigRig& r) {
+             ASSERT_EQ(r.config().UpdateConfig(0, true), 0);
+             r.writeBlock(kDongleText, checksumOf(kDongleText) + 1, sizeof kDongleText - 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConfigRig r;
+        ASSERT_EQ(r.config().InitConfig(0), 0);
+        ASSERT_EQ(r.f.manager.RecordDeviceMac(0), 0);
+        EXPECT_EQ(r.config().GetConfigValueSZ(0, SYSTEM_DeviceMac), L"00:0a:77:5e:00:01");
+        r.config().SetConfigValue(0, HOTKEY_Alias1, std::wstring_view(L"Tablet"));
+        c.damage(r);
+
+        r.restart();
+        ASSERT_EQ(r.config().InitConfig(0), 0);
+        EXPECT_EQ(r.config().GetConfigValueSZ(0, HOTKEY_Alias1), L"Tablet");
+        expectInStep(r);
+    }
+}
+
+TEST(ConfigStore, HeaderWithATextSizeBeyondTheBlockLeavesDongleAndFileAlone) {
+    ConfigRig r;
+    r.writeBlock(kDongleText);
+    ASSERT_EQ(r.config().InitConfig(0), 0);
+    const std::string edited = std::string(kDongleText) + "[EXTRA]\r\nNote=mine\r\n";
+    WriteFile(r.file(), edited);
+    r.writeBlock(kDongleText, checksumOf(kDongleText), 3585);
+    const auto block = r.block();
+    r.restart();
+    EXPECT_EQ(r.config().InitConfig(0), static_cast<std::int32_t>(0x80000000));
+    EXPECT_EQ(r.fileText(), edited);
+    EXPECT_EQ(r.block(), block);
 }
 
 TEST(ConfigStore, BlockWithoutChecksumIsTakenAsItStands) {

@@ -69,7 +69,7 @@ TEST(UserAreaLayout, BlockTwoBelowAUserEndOf3MiB) {
     f.dongle.clearReceivedReports();
     ASSERT_EQ(f.userData.SaveUserData(0, USERDATA_BLOCK1, data.data(), 0), 0);
     EXPECT_EQ(f.dongle.flash().bytes(0x002FD000, 4096), data);
-    // Erase by the block's first sector, then its sectors 0x17E8 to 0x17EF one by one.
+    // Erase by the block's first sector, then its sectors one by one, the first (a block's header) last.
     std::vector<std::uint32_t> programmed;
     for (const auto& report : f.dongle.receivedReports()) {
         if (report.size() == 17 && reportWord(report, 0) == 0xEB02 && reportWord(report, 1) == 0x0002) {
@@ -79,7 +79,7 @@ TEST(UserAreaLayout, BlockTwoBelowAUserEndOf3MiB) {
             programmed.push_back(reportWord(report, 5));
         }
     }
-    const std::vector<std::uint32_t> expected = {0x17E8, 0x17E9, 0x17EA, 0x17EB, 0x17EC, 0x17ED, 0x17EE, 0x17EF};
+    const std::vector<std::uint32_t> expected = {0x17EF, 0x17EE, 0x17ED, 0x17EC, 0x17EB, 0x17EA, 0x17E9, 0x17E8};
     EXPECT_EQ(programmed, expected);
 }
 
