@@ -92,3 +92,11 @@ std::optional<ConfigList> findConfigKey(std::wstring_view section, std::wstring_
     }
     return std::nullopt;
 }
+
+std::vector<ConfigList> configKeysOf(std::wstring_view section) {
+    std::vector<ConfigList> keys;
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+        if (sameName(kKeys[i].section, section)) keys.push_back(static_cast<ConfigList>(i));
+    }
+    return keys;
+}

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 // The keys of a dongle's configuration text. The first 33 have a default and are listed in the order the
 // defaults are written; numbered keys are consecutive, so slot N of a family is its first member + N - 1.
@@ -107,3 +108,6 @@ struct ConfigKeyInfo {
 const ConfigKeyInfo* configKeyInfo(ConfigList key);
 // The key with this section and name (compared without regard to ASCII case), if it is one of ours.
 std::optional<ConfigList> findConfigKey(std::wstring_view section, std::wstring_view key);
+// The keys of a section (compared without regard to ASCII case) in table order; none for a section that
+// is not one of ours.
+std::vector<ConfigList> configKeysOf(std::wstring_view section);

@@ -16,4 +16,11 @@ std::unique_ptr<IHidPort> createHidPort() {
     return ports;
 }
 
+std::string unansweredSimSocket() {
+    const char* simSocket = std::getenv("TARNWICK_SIM");
+    if (!simSocket || !*simSocket) return {};
+    std::string listing;
+    return SimSocketBus(simSocket).control({"dongles"}, listing) < 0 ? simSocket : std::string();
+}
+
 }  // namespace tw::hid

@@ -22,7 +22,11 @@ struct Outcome {
 
 class TwctlSettings : public ::testing::Test {
   protected:
-    TwctlSettings() : dongle(rig.add(tw::sim::InterfaceVersion::V21)) {}
+    TwctlSettings() : dongle(rig.add(tw::sim::InterfaceVersion::V21)) {
+        // The first save records the dongle's address, which restarts its module: let it run again.
+        EXPECT_EQ(run({"config", "init"}).exitCode, 0);
+        rig.clock.advance(std::chrono::seconds(1));
+    }
 
     Outcome run(std::vector<std::string> args) {
         std::ostringstream out, err;
@@ -49,16 +53,17 @@ TEST_F(TwctlSettings, ConfigCommands) {
         {{"config", "get", "SYSTEM", "LEDOnOff"}, 0, "1\n"},
         {{"config", "get", "system", "fontname"}, 0, "MS UI Gothic\n"},
         {{"config", "set", "HOTKEY", "Alias1", "Tablet"}, 0, "saved\n"},
-        {{"config", "set", "EXTRA", "Note", "käse"}, 0, "saved\n"},
+        {{"config", "set", "--extra", "EXTRA", "Note", "käse"}, 0, "saved\n"},
+        {{"config", "get", "EXTRA", "Note"}, 0, "käse\n"},
         {{"--json", "config", "get", "HOTKEY", "Alias1"},
          0,
          "{\"section\":\"HOTKEY\",\"key\":\"Alias1\",\"value\":\"Tablet\"}"},
         {{"config", "dump"}, 0, "[EXTRA]\r\nNote=käse\r\n"},
         {{"--json", "config", "dump"}, 0, "\"HOTKEY\":{\"Alias1\":\"Tablet\","},
-        {{"config", "set", "HOTKEY", "a=b", "x"}, 2, ""},
-        {{"config", "set", "HOTKEY", "#note", "x"}, 2, ""},
-        {{"config", "set", "HOTKEY", "[a", "b]"}, 2, ""},
-        {{"config", "set", "HOTKEY", " ", "x"}, 2, ""},
+        {{"config", "set", "--extra", "HOTKEY", "a=b", "x"}, 2, ""},
+        {{"config", "set", "--extra", "HOTKEY", "#note", "x"}, 2, ""},
+        {{"config", "set", "--extra", "HOTKEY", "[a", "b]"}, 2, ""},
+        {{"config", "set", "--extra", "HOTKEY", " ", "x"}, 2, ""},
         {{"config", "set", "HOTKEY", "Alias1", "two\nlines"}, 2, ""},
         {{"config", "frobnicate"}, 2, ""},
     };
@@ -68,6 +73,14 @@ TEST_F(TwctlSettings, ConfigCommands) {
         EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
         EXPECT_NE(o.out.find(c.out), std::string::npos) << o.out;
     }
+    // A key that is neither the configuration's nor kept by the user is said to be missing.
+    const Outcome missing = run({"config", "get", "SYSTEM", "Bogus"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find("twctl: config: section SYSTEM has no key Bogus; its keys: Boot, Lang, Version,"),
+              std::string::npos)
+        << missing.err;
+
     // Saved on the dongle as well: a fresh home finds the value there.
     XdgFolders elsewhere;
     EXPECT_EQ(run({"config", "get", "HOTKEY", "Alias1"}).out, "Tablet\n");

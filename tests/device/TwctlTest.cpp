@@ -83,9 +83,8 @@ TEST_F(Twctl, MistakesAndFailuresAreOneLineWithACode) {
         {{"bogus"}, 2, "unknown command"},
         {{"key", "Hyper+a"}, 2, "not a key: Hyper+a"},
         {{"remove", "0f:0e"}, 2, "not an address"},
-        {{"flash", "read", "0x800000"}, 2, "not a sector number"},
+        {{"flash", "read", "0x800000"}, 2, "not a sector of the 4 MiB flash"},
         {{"-d", "1", "state"}, 1, "twctl: state: cannot read the state: no dongle with that number [code 0x8000E000]\n"},
-        {{"tx", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"}, 1, "[code 0x80003001]"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.args);

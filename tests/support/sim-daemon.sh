@@ -1,7 +1,8 @@
 # Sourced by the shell tests that drive programs against a tw-dongle-sim daemon:
 #   . sim-daemon.sh BIN_DIR INTERFACE...
 # starts a daemon with one dongle per interface version in a scratch folder ($dir), points TARNWICK_SIM
-# at it, stops it and removes the folder on exit, and defines ctl (the daemon's control command) and fail.
+# at it, stops it and removes the folder on exit, and defines ctl (the daemon's control command), fail,
+# and start_daemon (starts the daemon again on the same state, after a test ended it).
 bin=$1
 shift
 dir=$(mktemp -d)
@@ -11,9 +12,14 @@ trap cleanup EXIT
 
 interfaces=()
 for version in "$@"; do interfaces+=(--interface "$version"); done
-"$bin/tw-dongle-sim" serve --socket "$dir/sock" --state "$dir/state" "${interfaces[@]}" 2>/dev/null &
-pid=$!
-for _ in $(seq 200); do [ -S "$dir/sock" ] && break; sleep 0.05; done
+start_daemon() {
+  "$bin/tw-dongle-sim" serve --socket "$dir/sock" --state "$dir/state" "${interfaces[@]}" 2>"$dir/daemon.log" &
+  pid=$!
+  for _ in $(seq 200); do "$bin/tw-dongle-sim" ctl --socket "$dir/sock" dongles >/dev/null 2>&1 && return; sleep 0.05; done
+  echo "FAILED: the daemon did not start: $(cat "$dir/daemon.log")" >&2
+  exit 1
+}
+start_daemon
 export TARNWICK_SIM=$dir/sock
 ctl() { "$bin/tw-dongle-sim" ctl --socket "$dir/sock" "$@"; }
 fail() { echo "FAILED: $*" >&2; exit 1; }

@@ -22,7 +22,8 @@ const char* const kFlashUsage =
     "  function [N]          the device function whose module image the module holds, or load that of N\n"
     "  userdata read KIND    hexdump of user area KIND (0 to 4)\n"
     "  flash dump ADDR LEN   hexdump of LEN bytes of serial flash from byte ADDR\n"
-    "  sf id|status          the serial flash's ID or status byte, through raw access (first dongle)\n"
+    "  sf id                 the serial flash's ID, through raw access (first dongle)\n"
+    "  sf status             the serial flash's status byte, the same way (1.x dongles)\n"
     "  sf read SECTOR        hexdump of a sector through raw access\n"
     "  sf erase SECTOR       erase the 4 KiB block holding SECTOR through raw access\n"
     "  sf write SECTOR FILE  program SECTOR with FILE's first 512 bytes (erased block; pad 0xFF)\n";
@@ -30,7 +31,6 @@ const char* const kFlashUsage =
 namespace {
 
 constexpr std::int32_t kErrFailed = static_cast<std::int32_t>(0x80000000);
-constexpr std::uint32_t kFlashSize = 1u << 22;  // the whole serial flash
 
 class FlashCommands {
 public:
@@ -54,15 +54,20 @@ public:
     }
 
 private:
-    // The flash structures are read once per run; every command here needs them.
-    bool layoutFound() { return m_memory.RefreshMemInfo(m_c.index); }
-    int noLayout() { return m_c.failed(kErrFailed, "the dongle's flash layout was not found"); }
+    // Opens the dongles and reads the flash structures once per run, which every command here but the
+    // dump needs: 0, or the exit code of the failure.
+    int openWithLayout() {
+        if (const int opened = m_c.open()) return opened;
+        if (m_memory.RefreshMemInfo(m_c.index)) return kExitOk;
+        return m_c.failed(kErrFailed, "the dongle's flash layout was not found");
+    }
 
     int name(std::span<const std::string> args) {
-        if (!layoutFound()) return noLayout();
+        if (!args.empty() && (args[0].empty() || args[0].size() > CTkAccMem::kMaxNameLength))
+            return m_c.usage("a name is 1 to 16 bytes");
+        if (const int opened = openWithLayout()) return opened;
         if (!args.empty()) {
             const std::string& text = args[0];
-            if (text.empty() || text.size() > CTkAccMem::kMaxNameLength) return m_c.usage("a name is 1 to 16 bytes");
             const std::int32_t r = m_manager.ChangeDeviceName(m_c.index, reinterpret_cast<const std::uint8_t*>(text.data()),
                                                               static_cast<std::uint32_t>(text.size()));
             if (r != 0) return m_c.failed(r, "cannot write the name");
@@ -82,7 +87,7 @@ private:
     }
 
     int mac() {
-        if (!layoutFound()) return noLayout();
+        if (const int opened = openWithLayout()) return opened;
         BDAddr addr{};
         if (const std::int32_t r = m_manager.GetMacAddress(m_c.index, addr)) return m_c.failed(r, "cannot read the address");
         if (m_c.json) {
@@ -96,7 +101,7 @@ private:
     int function(const std::string& text) {
         const auto function = m_c.parseNumber(text, 4);
         if (!function || *function == 0) return m_c.usage("a device function is 1 to 4");
-        if (!layoutFound()) return noLayout();
+        if (const int opened = openWithLayout()) return opened;
         // The dongle's configuration records the function its module carries, as the agent keeps it.
         if (const std::int32_t r = m_config.InitConfig(m_c.index)) return m_c.failed(r, "cannot read the configuration");
         m_manager.attachConfig(m_config);
@@ -115,7 +120,7 @@ private:
 
     // The image whose contents the EEPROM holds, but for the name and address every dongle has its own.
     int currentFunction() {
-        if (!layoutFound()) return noLayout();
+        if (const int opened = openWithLayout()) return opened;
         const tw::flash::ROMHEAD& head = *m_memory.romHead(m_c.index);
         std::uint32_t address = 0;
         std::uint32_t count = 0;
@@ -159,7 +164,7 @@ private:
     int userdata(const std::string& text) {
         const auto kind = m_c.parseNumber(text, 4);
         if (!kind) return m_c.usage("a user area is 0 to 4");
-        if (!layoutFound()) return noLayout();
+        if (const int opened = openWithLayout()) return opened;
         const CUserData::Area& area = CUserData::kAreas[*kind];
         std::vector<std::uint8_t> bytes(area.readSize);
         if (const std::int32_t r = m_userData.LoadUserData(m_c.index, static_cast<USERDATA>(*kind), bytes.data(), 0)) {
@@ -176,6 +181,7 @@ private:
         if (!address || !length || *length > kFlashSize - *address) {
             return m_c.usage("ADDR and LEN lie within the 4 MiB flash");
         }
+        if (const int opened = m_c.open()) return opened;
         std::vector<std::uint8_t> bytes(*length);
         if (const std::int32_t r = m_manager.ReadData(m_c.index, *address, *length, bytes.data())) {
             return m_c.failed(r, "cannot read the flash");
@@ -201,6 +207,7 @@ private:
             std::fill(std::begin(data), std::end(data), 0xFF);
             file.read(reinterpret_cast<char*>(data), sizeof data);
         }
+        if (const int opened = m_c.open()) return opened;
         if (!m_c.devices.SFOpen()) {
             // A 1.4 dongle's disk is taken only when nothing has it mounted or open for itself.
             return m_c.failed(deviceFailure(), "cannot open raw flash access (a 1.x dongle's disk must not be mounted)");

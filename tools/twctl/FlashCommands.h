@@ -11,6 +11,9 @@
 
 namespace tw::twctl {
 
+// The whole serial flash of a dongle, in bytes.
+inline constexpr std::uint32_t kFlashSize = 1u << 22;
+
 // What the flash commands borrow from the command line's session: the dongle, the output, and its
 // way of reporting usage errors, failures and bytes.
 struct FlashCommandContext {
@@ -20,6 +23,8 @@ struct FlashCommandContext {
     std::ostream& err;
     bool json;
     std::uint16_t index;
+    // Opens the dongles once the arguments are found right: 0, or the exit code of the failure.
+    std::function<int()> open;
     std::function<int(const std::string& message)> usage;
     std::function<int(std::int32_t code, const std::string& what)> failed;
     std::function<void(std::uint32_t firstAddress, std::span<const std::uint8_t> bytes)> hexdump;

@@ -19,14 +19,39 @@ const char* const kSettingsUsage =
     "  config dump           the dongle's configuration text (made equal to the dongle's copy first)\n"
     "  config get SEC KEY    one value, read by its rule\n"
     "  config set SEC KEY V  change one value and save it to the file and the dongle\n"
+    "  config set --extra SEC KEY V   the same for a key of your own, beside the configuration's keys\n"
     "  config init           bring file and dongle into step (defaults on a dongle without configuration)\n"
-    "  config sync           order the configured clients after the dongle's pairing list\n"
+    "  config sync           order the configured clients after the dongle's pairing list (2.x dongles)\n"
     "  keymap list           the key mappings, per group\n"
     "  keymap backup         copy the dongle's key maps to the backup files\n"
     "  keymap restore        copy the backup files back to the dongle\n"
     "  keymap clear          empty the dongle's key map\n";
 
 namespace {
+
+// The sections of the configuration, or the keys of one of them, for a message.
+std::string knownNames(const std::wstring& section) {
+    std::wstring names;
+    const auto add = [&](const wchar_t* name) {
+        if ((L", " + names + L", ").find(L", " + std::wstring(name) + L", ") != std::wstring::npos) return;
+        names += (names.empty() ? L"" : L", ") + std::wstring(name);
+    };
+    if (section.empty()) {
+        for (std::uint32_t key = 0; key < CONFIG_KEY_COUNT; ++key) add(configKeyInfo(static_cast<ConfigList>(key))->section);
+    } else {
+        for (const ConfigList key : configKeysOf(section)) add(configKeyInfo(key)->key);
+    }
+    return tw::Utf8FromWide(names);
+}
+
+// Why the configuration does not know SECTION KEY, naming what it knows; empty when it knows the key.
+std::string unknownKey(const std::string& section, const std::string& key) {
+    const std::wstring wideSection = tw::WideFromUtf8(section);
+    if (configKeysOf(wideSection).empty())
+        return "the configuration has no section " + section + "; its sections: " + knownNames(L"");
+    if (findConfigKey(wideSection, tw::WideFromUtf8(key))) return {};
+    return "section " + section + " has no key " + key + "; its keys: " + knownNames(wideSection);
+}
 
 class SettingsCommands {
   public:
@@ -43,7 +68,9 @@ class SettingsCommands {
         if (command == "config" && args.size() == 1 && args[0] == "dump") return dump();
         if (command == "config" && args.size() == 3 && args[0] == "get") return get(args[1], args[2]);
         if (command == "config" && args.size() == 4 && args[0] == "set")
-            return set(args[1], args[2], args[3]);
+            return set(args[1], args[2], args[3], false);
+        if (command == "config" && args.size() == 5 && args[0] == "set" && args[1] == "--extra")
+            return set(args[2], args[3], args[4], true);
         if (command == "config" && args.size() == 1 && args[0] == "init") return init();
         if (command == "config" && args.size() == 1 && args[0] == "sync") return sync();
         if (command == "keymap" && args.size() == 1) return keymap(args[0]);
@@ -51,8 +78,35 @@ class SettingsCommands {
     }
 
   private:
-    // Every command starts from the dongle's configuration, as the agent does.
-    std::int32_t load() { return m_config.InitConfig(m_c.index); }
+    // Every command opens the dongles and starts from the dongle's configuration, as the agent does: 0, or
+    // the exit code of the failure.
+    int load() {
+        if (const int opened = m_c.open()) return opened;
+        if (const std::int32_t r = m_config.InitConfig(m_c.index))
+            return m_c.failed(r, "cannot load the configuration");
+        return kExitOk;
+    }
+    // The configuration names its dongle, so that a block lost on the way is written again from the file.
+    int recordDongle() {
+        if (const std::int32_t r = m_manager.RecordDeviceMac(m_c.index))
+            return m_c.failed(r, "cannot read the dongle's address");
+        return kExitOk;
+    }
+    bool inText(const std::string& section, const std::string& key) const {
+        CIniFileW ini;
+        ini.LoadText(m_config.GetConfigText(m_c.index));
+        const auto* found = ini.GetSection(tw::WideFromUtf8(section));
+        return found && found->GetKey(tw::WideFromUtf8(key));
+    }
+    // Saves the configuration when the text differs from what the dongle holds.
+    int saveWhenChanged() {
+        const std::string text = m_config.GetConfigText(m_c.index);
+        if (checksum::of(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) ==
+            m_config.header(m_c.index).dataChecksum)
+            return kExitOk;
+        if (const std::int32_t r = m_config.UpdateConfig(m_c.index, true)) return m_c.failed(r, "cannot save");
+        return kExitOk;
+    }
     // The key-map format is the first dongle's, whichever dongle is asked about.
     std::int32_t loadFirst() { return m_c.index == 0 ? 0 : m_config.InitConfig(0); }
 
@@ -62,7 +116,7 @@ class SettingsCommands {
     }
 
     int dump() {
-        if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
+        if (const int loaded = load()) return loaded;
         const std::string text = m_config.GetConfigText(m_c.index);
         if (!m_c.json) {
             m_c.out << text;
@@ -88,10 +142,17 @@ class SettingsCommands {
     }
 
     int get(const std::string& section, const std::string& key) {
-        if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
+        if (const int loaded = load()) return loaded;
         if (findConfigKey(tw::WideFromUtf8(section), tw::WideFromUtf8(key)) == SYSTEM_KeyMapVer) {
             if (const std::int32_t r = loadFirst())
                 return m_c.failed(r, "cannot load the first dongle's configuration");
+        }
+        // A key of the user's own reads as it stands; one that is neither ours nor there is a mistake.
+        const std::string unknown = unknownKey(section, key);
+        if (!unknown.empty() && !inText(section, key)) {
+            m_c.err << "twctl: config: " << unknown << "\n";
+            if (m_c.json) m_c.out << "{\"error\":" << m_c.jsonString(unknown) << "}\n";
+            return kExitFailed;
         }
         const std::string value = tw::Utf8FromWide(
             m_config.GetValueText(m_c.index, tw::WideFromUtf8(section), tw::WideFromUtf8(key)));
@@ -104,7 +165,9 @@ class SettingsCommands {
         return kExitOk;
     }
 
-    int set(const std::string& section, const std::string& key, const std::string& value) {
+    int set(const std::string& section, const std::string& key, const std::string& value, bool extra) {
+        if (const std::string unknown = unknownKey(section, key); !extra && !unknown.empty())
+            return m_c.usage(unknown + " (config set --extra keeps a key of your own)");
         // What the text form cannot carry would read back as a different key or an extra line.
         // A key line that begins with '#' reads as a comment, one that begins with '[' may read as a header.
         const bool oneLine = (section + key + value).find_first_of("\r\n") == std::string::npos;
@@ -114,7 +177,8 @@ class SettingsCommands {
             return m_c.usage(
                 "names are not empty, a key has no '=' and does not begin with '#' or '[', and nothing has a "
                 "line break");
-        if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
+        if (const int loaded = load()) return loaded;
+        if (const int recorded = recordDongle()) return recorded;
         m_config.SetValueText(m_c.index, tw::WideFromUtf8(section), tw::WideFromUtf8(key),
                               tw::WideFromUtf8(value));
         if (const std::int32_t r = m_config.UpdateConfig(m_c.index, true))
@@ -123,7 +187,9 @@ class SettingsCommands {
     }
 
     int init() {
-        if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
+        if (const int loaded = load()) return loaded;
+        if (const int recorded = recordDongle()) return recorded;
+        if (const int saved = saveWhenChanged()) return saved;
         if (m_c.json) {
             m_c.out << "{\"ok\":true,\"file\":"
                     << m_c.jsonString(m_config.GetConfigFileName(m_c.index).string()) << "}\n";
@@ -134,16 +200,12 @@ class SettingsCommands {
     }
 
     int sync() {
-        if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
+        if (const int loaded = load()) return loaded;
         if (const std::int32_t r = m_manager.SyncPairedDevice(m_c.index))
             return m_c.failed(r, "cannot sync the clients");
+        if (const int recorded = recordDongle()) return recorded;
         // The sync saves only when the number of clients changed; a new order must last as well.
-        const std::string text = m_config.GetConfigText(m_c.index);
-        if (checksum::of(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) !=
-            m_config.header(m_c.index).dataChecksum) {
-            if (const std::int32_t r = m_config.UpdateConfig(m_c.index, true))
-                return m_c.failed(r, "cannot save");
-        }
+        if (const int saved = saveWhenChanged()) return saved;
         if (m_c.json) m_c.out << "[";
         for (int slot = 0; slot < kClientSlots; ++slot) {
             const auto value = [&](ConfigList first) {
@@ -168,7 +230,7 @@ class SettingsCommands {
     int keymap(const std::string& action) {
         if (action != "list" && action != "backup" && action != "restore" && action != "clear")
             return m_c.usage("keymap takes list, backup, restore or clear");
-        if (const std::int32_t r = load()) return m_c.failed(r, "cannot load the configuration");
+        if (const int loaded = load()) return loaded;
         if (const std::int32_t r = loadFirst())
             return m_c.failed(r, "cannot load the first dongle's configuration");
         auto map = CKeyMapU::create(m_config.GetConfigValueSZ(0, SYSTEM_KeyMapVer), m_memory, m_config,

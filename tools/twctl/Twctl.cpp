@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -29,10 +30,10 @@ constexpr char kUsage[] =
     "  power-off             hold the module in reset\n"
     "  flush                 release every key and button on the client\n"
     "  pair [PIN]            start pairing and type the PIN (asked for when not given)\n"
-    "  connect [ADDR]        connect the paired client ADDR, or the last one\n"
-    "  disconnect            disconnect the client\n"
-    "  remove ADDR           unpair the client ADDR\n"
-    "  clients               the paired clients' addresses\n"
+    "  connect [ADDR]        connect the paired client ADDR, or the last one (2.x dongles)\n"
+    "  disconnect            disconnect the client (2.x dongles)\n"
+    "  remove ADDR           unpair the client ADDR (2.x dongles)\n"
+    "  clients               the paired clients' addresses (2.x dongles)\n"
     "  led FIRST SECOND      set the two LED control values (0 to 15)\n"
     "  led config            set up the four LEDs\n"
     "  key KEY               tap a key on the client: Ctrl+Shift+a, Alt+F4, Enter, or a usage (0x28)\n"
@@ -99,8 +100,14 @@ const char* connectionText(unsigned state) {
 
 class Session {
 public:
-    Session(CTWDevice& devices, CHIDTrans& device, std::ostream& out, std::ostream& err, std::istream& in)
-        : m_devices(devices), m_device(device), m_out(out), m_err(err), m_in(in) {}
+    Session(CTWDevice& devices, CHIDTrans& device, std::ostream& out, std::ostream& err, std::istream& in,
+            std::function<std::string()> unansweredSimSocket)
+        : m_devices(devices),
+          m_device(device),
+          m_out(out),
+          m_err(err),
+          m_in(in),
+          m_unansweredSimSocket(std::move(unansweredSimSocket)) {}
 
     int run(const std::vector<std::string>& args);
 
@@ -118,8 +125,11 @@ private:
     int tx(Args args);
     int eeprom(Args args);
     int flash(Args args);
-    // Runs one operation whose only output is success.
-    int simple(std::int32_t result, const char* doneText);
+    // Opens the dongles, once the command and its arguments are known to be right: 0, or the exit code of
+    // the failure. A listing needs no dongle to be there.
+    int open(bool listing = false);
+    // Opens the dongles and runs one operation whose only output is success.
+    int simple(const std::function<std::int32_t()>& operation, const char* doneText);
 
     int usage(const std::string& message);
     int failed(std::int32_t code, const std::string& what);
@@ -132,6 +142,8 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     std::istream& m_in;
+    std::function<std::string()> m_unansweredSimSocket;
+    bool m_opened = false;
     std::string m_command;
     bool m_json = false;
     std::uint16_t m_index = 0;
@@ -153,8 +165,24 @@ int Session::failed(std::int32_t code, const std::string& what) {
     return kExitFailed;
 }
 
-int Session::simple(std::int32_t result, const char* doneText) {
-    if (result != 0) return failed(result, "the dongle refused");
+int Session::open(bool listing) {
+    if (m_unansweredSimSocket) {
+        if (const std::string socket = m_unansweredSimSocket(); !socket.empty()) {
+            const std::string what = "no virtual dongle answers on " + socket + " (TARNWICK_SIM)";
+            m_err << "twctl: " << m_command << ": " << what << "\n";
+            if (m_json) m_out << "{\"error\":" << jsonString(what) << "}\n";
+            return kExitFailed;
+        }
+    }
+    const std::int32_t connect = m_device.Device_Connect();
+    m_opened = true;
+    if (connect != 0 && !listing) return failed(connect, "cannot open a dongle");
+    return kExitOk;
+}
+
+int Session::simple(const std::function<std::int32_t()>& operation, const char* doneText) {
+    if (const int opened = open()) return opened;
+    if (const std::int32_t result = operation()) return failed(result, "the dongle refused");
     if (m_json) {
         m_out << "{\"ok\":true}\n";
     } else {
@@ -187,10 +215,8 @@ int Session::run(const std::vector<std::string>& all) {
         return positional.empty() ? kExitUsage : kExitOk;
     }
     m_command = positional[0];
-    const std::int32_t connect = m_device.Device_Connect();
-    if (connect != 0 && m_command != "list") return failed(connect, "cannot open a dongle");
     const int exitCode = dispatch(m_command, Args(positional).subspan(1));
-    m_device.Device_DisConnect();
+    if (m_opened) m_device.Device_DisConnect();
     return exitCode;
 }
 
@@ -199,20 +225,22 @@ int Session::dispatch(const std::string& command, Args args) {
     if (command == "list" && noArgs()) return list();
     if (command == "state" && noArgs()) return state();
     if (command == "clients" && noArgs()) return clients();
-    if (command == "reset" && noArgs()) return simple(m_device.BCM_Reset(m_index), "module running");
-    if (command == "power-on" && noArgs()) return simple(m_device.Device_PowerOn(m_index), "module on");
-    if (command == "power-off" && noArgs()) return simple(m_device.Device_PowerOff(m_index), "module off");
-    if (command == "flush" && noArgs()) return simple(m_device.Device_Flush(m_index), "flushed");
-    if (command == "disconnect" && noArgs()) return simple(m_device.Device_CommDisc(m_index), "disconnected");
+    if (command == "reset" && noArgs()) return simple([&] { return m_device.BCM_Reset(m_index); }, "module running");
+    if (command == "power-on" && noArgs()) return simple([&] { return m_device.Device_PowerOn(m_index); }, "module on");
+    if (command == "power-off" && noArgs())
+        return simple([&] { return m_device.Device_PowerOff(m_index); }, "module off");
+    if (command == "flush" && noArgs()) return simple([&] { return m_device.Device_Flush(m_index); }, "flushed");
+    if (command == "disconnect" && noArgs())
+        return simple([&] { return m_device.Device_CommDisc(m_index); }, "disconnected");
     if (command == "connect" && args.size() <= 1) {
         std::optional<BDAddr> addr;
         if (!args.empty() && !(addr = parseBdAddr(args[0]))) return usage("not an address: " + args[0]);
-        return simple(m_device.Device_CommConn(m_index, addr ? &*addr : nullptr), "connecting");
+        return simple([&] { return m_device.Device_CommConn(m_index, addr ? &*addr : nullptr); }, "connecting");
     }
     if (command == "remove" && args.size() == 1) {
         const auto addr = parseBdAddr(args[0]);
         if (!addr) return usage("not an address: " + args[0]);
-        return simple(m_device.Device_RmBDAddr(m_index, &*addr), "removed");
+        return simple([&] { return m_device.Device_RmBDAddr(m_index, &*addr); }, "removed");
     }
     if (command == "pair" && args.size() <= 1) return pair(args);
     if (command == "led") return led(args);
@@ -222,7 +250,8 @@ int Session::dispatch(const std::string& command, Args args) {
     if (command == "eeprom" && args.size() == 2 && args[0] == "read") return eeprom(args.subspan(1));
     if (command == "flash" && args.size() == 2 && args[0] == "read") return flash(args.subspan(1));
     const FlashCommandContext flashContext{
-        m_devices, m_device, m_out, m_err, m_json, m_index, [this](const std::string& m) { return usage(m); },
+        m_devices, m_device, m_out, m_err, m_json, m_index, [this] { return open(); },
+        [this](const std::string& m) { return usage(m); },
         [this](std::int32_t code, const std::string& what) { return failed(code, what); },
         [this](std::uint32_t at, std::span<const std::uint8_t> bytes) { hexdump(at, bytes); }, parseNumber, jsonString};
     if (const auto result = runFlashCommand(flashContext, command, args)) return *result;
@@ -231,6 +260,7 @@ int Session::dispatch(const std::string& command, Args args) {
 }
 
 int Session::list() {
+    if (const int opened = open(true)) return opened;
     const std::uint16_t count = m_device.Device_Count();
     if (m_json) m_out << "[";
     for (std::uint16_t i = 0; i < count; ++i) {
@@ -250,6 +280,7 @@ int Session::list() {
 }
 
 int Session::state() {
+    if (const int opened = open()) return opened;
     BTState st;
     if (const std::int32_t r = m_device.Device_GetState(m_index, st)) return failed(r, "cannot read the state");
     const bool running = (st.wBcmStat & 0xC000) == 0x8000;
@@ -283,6 +314,7 @@ int Session::state() {
 }
 
 int Session::clients() {
+    if (const int opened = open()) return opened;
     BTState st;
     if (const std::int32_t r = m_device.Device_GetState(m_index, st)) return failed(r, "cannot read the state");
     // The module keeps at most eight clients in slots 0 to 7.
@@ -318,6 +350,7 @@ int Session::pair(Args args) {
     for (const char c : pin) {
         if (c < 0x20 || c > 0x7E) return usage("the PIN is printable ASCII");
     }
+    if (const int opened = open()) return opened;
     if (const std::int32_t r = m_device.Device_Pairing(m_index)) return failed(r, "cannot start pairing");
     for (const char c : pin) m_device.Device_FakeKey(m_index, KEY_TYPE_KEY, static_cast<std::uint8_t>(c));
     m_device.Device_FakeKey(m_index, KEY_TYPE_KEY, 0x0A);
@@ -330,12 +363,13 @@ int Session::pair(Args args) {
 }
 
 int Session::led(Args args) {
-    if (args.size() == 1 && args[0] == "config") return simple(m_device.Device_LEDConfig(m_index), "LEDs set up");
+    if (args.size() == 1 && args[0] == "config")
+        return simple([&] { return m_device.Device_LEDConfig(m_index); }, "LEDs set up");
     if (args.size() != 2) return usage("led takes FIRST SECOND or config");
     const auto first = parseNumber(args[0], 15), second = parseNumber(args[1], 15);
     if (!first || !second) return usage("LED values are 0 to 15");
     const std::uint16_t values[2] = {static_cast<std::uint16_t>(*first), static_cast<std::uint16_t>(*second)};
-    return simple(m_device.Device_LEDControl(m_index, values), "LEDs set");
+    return simple([&] { return m_device.Device_LEDControl(m_index, values); }, "LEDs set");
 }
 
 std::int32_t Session::send(std::uint16_t word) {
@@ -371,34 +405,41 @@ std::int32_t Session::tap(const KeyStroke& stroke) {
 int Session::key(Args args) {
     const auto stroke = parseKeyText(args[0]);
     if (!stroke) return usage("not a key: " + args[0]);
-    return simple(tap(*stroke), "key sent");
+    return simple([&] { return tap(*stroke); }, "key sent");
 }
 
 int Session::special(Args args) {
     const auto code = parseNumber(args[0], 0xFF);
     if (!code) return usage("a special-key code is 0 to 255");
     const auto c = static_cast<std::uint8_t>(*code);
-    std::int32_t r = m_device.TxSpecialKeyReport(m_index, 0, c);
-    if (r == 0) {
-        tw::sys::processClock().sleepFor(std::chrono::milliseconds(kTapSpacingMs));
-        r = m_device.TxSpecialKeyReport(m_index, 1, c);
-    }
-    return simple(r, "special key sent");
+    return simple(
+        [&] {
+            std::int32_t r = m_device.TxSpecialKeyReport(m_index, 0, c);
+            if (r == 0) {
+                tw::sys::processClock().sleepFor(std::chrono::milliseconds(kTapSpacingMs));
+                r = m_device.TxSpecialKeyReport(m_index, 1, c);
+            }
+            return r;
+        },
+        "special key sent");
 }
 
 int Session::tx(Args args) {
+    if (args.size() > tw::dev::kMaxCommandWords) return usage("tx sends 1 to 12 words");
     std::vector<std::uint16_t> words;
     for (const std::string& a : args) {
         const auto word = parseNumber(a, 0xFFFF);
         if (!word) return usage("not a 16-bit word: " + a);
         words.push_back(static_cast<std::uint16_t>(*word));
     }
-    return simple(m_device.Device_TxData(m_index, static_cast<std::uint16_t>(words.size()), words.data()), "sent");
+    return simple([&] { return m_device.Device_TxData(m_index, static_cast<std::uint16_t>(words.size()), words.data()); },
+                  "sent");
 }
 
 int Session::eeprom(Args args) {
     const auto address = parseNumber(args[0], 0xFFFF);
     if (!address) return usage("an EEPROM address is 0 to 0xFFFF");
+    if (const int opened = open()) return opened;
     std::uint8_t page[tw::dev::kPageSize];
     // The module only answers page reads while its EEPROM is enabled; it is disabled again whatever happens.
     if (const std::int32_t r = m_device.Device_EEP_Enable(m_index, 1)) return failed(r, "cannot enable the EEPROM");
@@ -410,9 +451,9 @@ int Session::eeprom(Args args) {
 }
 
 int Session::flash(Args args) {
-    // Beyond this sector the dump's byte addresses would no longer fit 32 bits.
-    const auto sector = parseNumber(args[0], 0xFFFFFFFFu / tw::dev::kSectorSize);
-    if (!sector) return usage("not a sector number: " + args[0]);
+    const auto sector = parseNumber(args[0], kFlashSize / tw::dev::kSectorSize - 1);
+    if (!sector) return usage("not a sector of the 4 MiB flash: " + args[0]);
+    if (const int opened = open()) return opened;
     std::uint8_t data[tw::dev::kSectorSize];
     if (const std::int32_t r = m_device.Device_ReadSect(m_index, *sector, data)) return failed(r, "cannot read the sector");
     hexdump(*sector * static_cast<std::uint32_t>(tw::dev::kSectorSize), data);
@@ -492,8 +533,8 @@ std::string describeResult(std::int32_t code) {
 }
 
 int runTwctl(const std::vector<std::string>& args, CTWDevice& devices, CHIDTrans& device, std::ostream& out,
-             std::ostream& err, std::istream& in) {
-    return Session(devices, device, out, err, in).run(args);
+             std::ostream& err, std::istream& in, std::function<std::string()> unansweredSimSocket) {
+    return Session(devices, device, out, err, in, std::move(unansweredSimSocket)).run(args);
 }
 
 }  // namespace tw::twctl
