@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/hid/SimHidPort.h"
+#include "platform/sys/NamedLock.h"
 
 namespace tw::sim {
 
@@ -55,6 +56,16 @@ SimDongle& SimBus::dongle(std::size_t index) {
 }
 
 std::unique_ptr<hid::IHidPort> SimBus::hidPort() { return std::make_unique<hid::SimHidPort>(*this); }
+
+void SimBus::setLockFolder(std::string folder) {
+    std::lock_guard guard(m_lock);
+    m_lockFolder = std::move(folder);
+}
+
+std::string SimBus::lockPath(const std::string& path) const {
+    std::lock_guard guard(m_lock);
+    return m_lockFolder.empty() ? std::string() : sys::NamedLock::pathIn(m_lockFolder, path);
+}
 
 std::vector<hid::HidDeviceInfo> SimBus::enumerate(std::uint16_t vendorId, std::uint16_t productId) {
     std::lock_guard guard(m_lock);

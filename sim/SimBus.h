@@ -34,6 +34,9 @@ public:
 
     // The HID port over this bus, for the product code under test.
     std::unique_ptr<hid::IHidPort> hidPort();
+    // Nothing outside this process reaches the bus, so its interfaces have no lock file unless a test
+    // names a folder for them: then device sets of one process meet there as programs would.
+    void setLockFolder(std::string folder);
 
     // hid::IVirtualHidBus
     std::vector<hid::HidDeviceInfo> enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
@@ -43,6 +46,7 @@ public:
     int getFeatureReport(Handle handle, std::uint8_t* data, std::size_t length) override;
     int writeOutputReport(Handle handle, const std::uint8_t* data, std::size_t length) override;
     int readInputReport(Handle handle, std::uint8_t* data, std::size_t length, int timeoutMs) override;
+    std::string lockPath(const std::string& path) const override;
 
 private:
     struct Foreign {
@@ -63,6 +67,7 @@ private:
     std::vector<Foreign> m_foreign;
     Handle m_nextHandle = 1;
     std::map<Handle, Target> m_handles;
+    std::string m_lockFolder;
 };
 
 }  // namespace tw::sim

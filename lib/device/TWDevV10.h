@@ -6,7 +6,7 @@
 // Interface 1.0: one 64-byte feature block behind report ID 0 in each direction, marked 0x2ABF, with a
 // ready/busy handshake polled through the block itself on the millisecond tick.
 //
-// Threads: no lock; one thread drives a 1.x dongle at a time.
+// Threads: no lock of its own; the device set's DongleLock serialises the operations.
 class CTWDevV10 : public CTWDevVIf {
 public:
     static constexpr std::size_t kBlockSize = 64;

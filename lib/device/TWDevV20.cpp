@@ -69,6 +69,10 @@ bool CTWDevV20::HIDTxData(tw::hid::IHidDevice* handle, std::uint16_t length, con
     const std::uint8_t id = reportIdFor(length);
     if (id == 0) return fail(kErrRejected);
     std::uint8_t report[kMaxBlock + 1];
+    // Whatever came in before this request answers an earlier one: a reply that arrived after its
+    // timeout, or another program's. Read as this request's reply, it would put every reply one behind.
+    for (int stale = 0; stale < kStaleReportLimit && handle->readInputReport(report, sizeof report, 0) > 0; ++stale) {
+    }
     report[0] = id;
     std::memcpy(report + 1, data, length);
     if (handle->sendFeatureReport(report, length + 1u) < 0) return fail(kErrTransfer);

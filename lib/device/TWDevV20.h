@@ -9,13 +9,17 @@
 // reports, replies come back as input reports.
 //
 // Threads: any thread may call any operation. m_lock is held from before an operation's first request
-// until after its last reply, so a reply is always read by the thread that sent its request. The
-// exchange primitives (GetSignature, HIDTxData, HIDRxData) take no lock; the operations hold it for them.
+// until after its last reply, so a reply is always read by the thread that sent its request (the device
+// set's DongleLock also keeps other programs out). The exchange primitives (GetSignature, HIDTxData,
+// HIDRxData) take no lock; the operations hold it for them.
 class CTWDevV20 : public CTWDevVIf {
 public:
     static constexpr std::size_t kMaxBlock = 512;
     static constexpr std::size_t kSignatureCapacity = 128;
     static constexpr std::uint16_t kReadReach = 32;
+    // Stale input reports dropped before a request, at most (a device that never stops sending must not
+    // keep a request from going out).
+    static constexpr int kStaleReportLimit = 64;
     // A polled command that has not completed after this long fails with kErrTimeout. It is longer than
     // anything a dongle legitimately needs: a Bluetooth connect pages for at most about 41 s, and the
     // slowest single command, the chip erase, is given 60 s.
@@ -58,7 +62,8 @@ public:
     // The signature exchange; length receives the byte count copied, at most kSignatureCapacity.
     virtual bool GetSignature(tw::hid::IHidDevice* handle, std::uint16_t& length,
                               std::span<std::uint8_t, kSignatureCapacity> data);
-    // Sends one block of 16, 32, 64, 128, 256 or 512 bytes; any other length fails with kErrRejected.
+    // Sends one block of 16, 32, 64, 128, 256 or 512 bytes, dropping the input reports that arrived before
+    // it; any other length fails with kErrRejected.
     virtual bool HIDTxData(tw::hid::IHidDevice* handle, std::uint16_t length, const std::uint8_t* data);
     // Waits up to timeoutSeconds for the next block. Behind a block shorter than kReadReach, data is
     // zeroed up to kReadReach, the furthest any reply is read at a fixed place (an address at byte 18).

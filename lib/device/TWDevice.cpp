@@ -30,7 +30,10 @@ tw::hid::IHidPort& CTWDevice::port() {
 void CTWDevice::CloseDevices() {
     const int count = GetCount();
     m_nCount.store(0, std::memory_order_relaxed);
-    for (int i = 0; i < count; ++i) m_pItems[i].reset();
+    for (int i = 0; i < count; ++i) {
+        m_pItems[i].reset();
+        m_locks[i].reset();
+    }
 }
 
 namespace {
@@ -77,13 +80,18 @@ bool CTWDevice::OpenDevices() {
         if (info.productId != kProductV1x && info.productId != kProductV2x) continue;
         std::unique_ptr<tw::hid::IHidDevice> candidate = port().open(info.path);
         if (!candidate) continue;
+        // The signature exchange is an exchange like any other: another program's replies must not meet it.
+        auto lock = std::make_unique<DongleLock>(candidate->lockPath());
+        if (!lock->lock(clock)) continue;
         bool outOfMemory = false;
         std::unique_ptr<CTWDevVIf> device =
             info.productId == kProductV1x ? recogniseAs<CTWDevV10, CTWDevV14>(clock, candidate, outOfMemory)
                                           : recogniseAs<CTWDevV20, CTWDevV21>(clock, candidate, outOfMemory);
+        lock->unlock();
         if (outOfMemory) return fail(kErrNoMemory);  // the dongles recognised so far stay
         if (!device) continue;                        // the refused candidate closes here
         m_paths[count] = info.path;
+        m_locks[count] = std::move(lock);
         m_pItems[count++] = std::move(device);
         m_nCount.store(count, std::memory_order_relaxed);
     }
@@ -98,7 +106,11 @@ template <typename Operation>
 bool CTWDevice::forward(std::uint16_t index, Operation operation) {
     if (index >= GetCount()) return fail(kErrBadIndex);
     CTWDevVIf& device = *m_pItems[index];
-    if (operation(device)) return true;
+    DongleLock& lock = *m_locks[index];
+    if (!lock.lock(tw::sys::processClock())) return fail(kErrTimeout);
+    const bool done = operation(device);
+    lock.unlock();
+    if (done) return true;
     return fail(device.GetError());
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "lib/device/DongleLock.h"
 #include "lib/device/TWDevVIf.h"
 #include "platform/hid/IHidPort.h"
 
@@ -12,9 +13,13 @@
 // Each forwarded call names a device index first; an index not below the count fails with kErrBadIndex
 // and touches no device; a device's failure copies its error into the set's.
 //
-// Threads: no lock of its own. OpenDevices and CloseDevices replace the objects other threads call, so
-// they must not run while another thread uses a dongle; forwarded calls may come from any thread (a 2.x
-// object serialises them). The error word is shared: a thread may see another thread's code.
+// Every forwarded call, and the recognition of a dongle, holds that dongle's DongleLock for its whole run:
+// one operation at a time per dongle across this process's threads and every other program. A call that
+// waited too long for another program fails with kErrTimeout.
+//
+// Threads: OpenDevices and CloseDevices replace the objects other threads call, so they must not run while
+// another thread uses a dongle; forwarded calls may come from any thread. The error word is shared: a
+// thread may see another thread's code.
 class CTWDevice {
 public:
     static constexpr int kMaxDevices = 32;
@@ -83,6 +88,7 @@ private:
     std::atomic<int> m_nCount{0};
     std::unique_ptr<CTWDevVIf> m_pItems[kMaxDevices];
     std::string m_paths[kMaxDevices];
+    std::unique_ptr<tw::dev::DongleLock> m_locks[kMaxDevices];
     tw::hid::IHidPort* m_pPort = nullptr;
     std::unique_ptr<tw::hid::IHidPort> m_pPlatformPort;
 };

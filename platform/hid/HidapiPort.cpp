@@ -2,6 +2,8 @@
 
 #include <hidapi/hidapi.h>
 
+#include "platform/sys/NamedLock.h"
+
 namespace tw::hid {
 
 namespace {
@@ -34,10 +36,11 @@ std::string narrow(const wchar_t* text) {
 }  // namespace
 
 // One open hidraw node. hidapi keeps one error text per device, so calls on a device must not overlap;
-// the device library serialises them (the 2.x lock; a 1.x dongle is driven from one thread).
+// the device library serialises them (the device set's per-dongle lock).
 class HidapiPort::Device final : public IHidDevice {
 public:
-    explicit Device(hid_device* device) : m_device(device) {}
+    Device(hid_device* device, const std::string& path)
+        : m_device(device), m_lockPath(sys::NamedLock::runtimePath("tarnwick-dongle-" + path)) {}
     ~Device() override { hid_close(m_device); }
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
@@ -54,9 +57,11 @@ public:
     int readInputReport(std::uint8_t* data, std::size_t length, int timeoutMs) override {
         return hid_read_timeout(m_device, data, length, timeoutMs);
     }
+    std::string lockPath() const override { return m_lockPath; }
 
 private:
     hid_device* const m_device;
+    const std::string m_lockPath;
 };
 
 // hidapi's state is process-wide, so one port going away must not end it for another: no hid_exit.
@@ -85,7 +90,7 @@ std::unique_ptr<IHidDevice> HidapiPort::open(const std::string& path) {
     if (!m_initialised) return nullptr;
     hid_device* device = hid_open_path(path.c_str());
     if (!device) return nullptr;
-    return std::make_unique<Device>(device);
+    return std::make_unique<Device>(device, path);
 }
 
 }  // namespace tw::hid

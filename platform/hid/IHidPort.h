@@ -31,8 +31,13 @@ public:
     // data[0] holds the report ID asked for; the report is written from data[0] on.
     virtual int getFeatureReport(std::uint8_t* data, std::size_t length) = 0;
     virtual int writeOutputReport(const std::uint8_t* data, std::size_t length) = 0;
-    // Waits up to timeoutMs for the next input report; never writes beyond length.
+    // Waits up to timeoutMs for the next input report; never writes beyond length. A timeout of 0 takes
+    // only a report that has already arrived.
     virtual int readInputReport(std::uint8_t* data, std::size_t length, int timeoutMs) = 0;
+
+    // The lock file that every program holds around each exchange with this device, since every open
+    // handle of a HID device receives every input report; empty when no other program can reach it.
+    virtual std::string lockPath() const = 0;
 };
 
 class IHidPort {

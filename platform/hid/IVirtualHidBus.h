@@ -27,6 +27,8 @@ public:
     virtual int getFeatureReport(Handle handle, std::uint8_t* data, std::size_t length) = 0;
     virtual int writeOutputReport(Handle handle, const std::uint8_t* data, std::size_t length) = 0;
     virtual int readInputReport(Handle handle, std::uint8_t* data, std::size_t length, int timeoutMs) = 0;
+    // As IHidDevice::lockPath, for the interface at path.
+    virtual std::string lockPath(const std::string& path) const = 0;
 };
 
 }  // namespace tw::hid

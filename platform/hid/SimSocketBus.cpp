@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/hid/SimHidPort.h"
 #include "platform/hid/SimWire.h"
+#include "platform/sys/NamedLock.h"
 
 namespace tw::hid {
 
@@ -131,6 +133,12 @@ int SimSocketBus::readInputReport(Handle handle, std::uint8_t* data, std::size_t
     Writer request;
     request.u8(static_cast<std::uint8_t>(Op::ReadInput)).u64(handle).u32(static_cast<std::uint32_t>(length)).i32(timeoutMs);
     return result(request, data, length);
+}
+
+std::string SimSocketBus::lockPath(const std::string& path) const {
+    const std::filesystem::path socket(m_path);
+    const std::string folder = socket.has_parent_path() ? socket.parent_path().string() : ".";
+    return sys::NamedLock::pathIn(folder, socket.filename().string() + "-" + path);
 }
 
 int SimSocketBus::control(const std::vector<std::string>& arguments, std::string& text) {

@@ -28,6 +28,8 @@ public:
     int getFeatureReport(Handle handle, std::uint8_t* data, std::size_t length) override;
     int writeOutputReport(Handle handle, const std::uint8_t* data, std::size_t length) override;
     int readInputReport(Handle handle, std::uint8_t* data, std::size_t length, int timeoutMs) override;
+    // Beside the socket, so that the programs of one daemon meet there and nowhere else.
+    std::string lockPath(const std::string& path) const override;
 
     // Runs a control command of the daemon (the words of `tw-dongle-sim ctl`); the exit status, or -1 when
     // the daemon cannot be reached, and its text.

@@ -27,14 +27,18 @@ int lockFile(int fd, int operation) {
 
 }  // namespace
 
-std::string NamedLock::runtimePath(std::string_view name) {
+std::string NamedLock::pathIn(const std::string& folder, std::string_view name) {
     std::string file(name);
     for (char& c : file) {
         if (!plain(c)) c = '_';
     }
+    return folder + "/" + file + ".lock";
+}
+
+std::string NamedLock::runtimePath(std::string_view name) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && *runtime == '/') return std::string(runtime) + "/" + file + ".lock";
-    return "/tmp/" + file + "-" + std::to_string(getuid()) + ".lock";
+    if (runtime != nullptr && *runtime == '/') return pathIn(runtime, name);
+    return pathIn("/tmp", std::string(name) + "-" + std::to_string(getuid()));
 }
 
 bool NamedLock::isHeldElsewhere(const std::string& path) {

@@ -28,6 +28,8 @@ public:
     // /tmp/<name>-<user id>.lock. Characters of name other than letters, digits, '.', '-' and '_' become
     // '_', so outside text (a display name, a device path) cannot reach another folder.
     static std::string runtimePath(std::string_view name);
+    // <folder>/<name>.lock, name made plain as above.
+    static std::string pathIn(const std::string& folder, std::string_view name);
 
     // True while another holder has the lock at path. Creates no file: a missing file is a free lock.
     static bool isHeldElsewhere(const std::string& path);

@@ -199,6 +199,20 @@ TEST_F(InterfaceV2x, BareDataReplyOfTheWrongLengthIsRefused) {
     EXPECT_EQ(device->GetError(), kErrEcho);
 }
 
+TEST_F(InterfaceV2x, AReplyThatCameAfterItsTimeoutIsNotTakenForTheNextOne) {
+    ASSERT_TRUE(device->EEPEnable(1));
+    dongle.faults().add(FaultKind::Delay, CommandMatch{0xEB04, 0x8000}, 3500);
+    std::uint8_t page[kPageSize];
+    EXPECT_FALSE(device->EEPReadPage(0x0000, page));
+    EXPECT_EQ(device->GetError(), kErrTimeout);
+    rig.clock.sleepFor(std::chrono::seconds(1));  // the late reply has come in meanwhile
+    for (const std::uint16_t address : {0x0040, 0x0080}) {
+        ASSERT_TRUE(device->EEPReadPage(address, page));
+        EXPECT_EQ(std::vector<std::uint8_t>(page, page + kPageSize), dongle.eeprom().bytes(address, kPageSize))
+            << "page " << address;
+    }
+}
+
 TEST_F(InterfaceV2x, FlashAndEepromRoundTrip) {
     std::uint8_t sector[kSectorSize];
     for (std::size_t i = 0; i < kSectorSize; ++i) sector[i] = static_cast<std::uint8_t>(i * 7);
