@@ -147,41 +147,70 @@ std::int32_t CHIDTrans::TxKeyReport(std::uint16_t index, KeyTypeEnum type, std::
     return sendWord(index, static_cast<std::uint16_t>(0x2400 + type * 0x200 + up * 0x100 + code));
 }
 
-std::int32_t CHIDTrans::Device_FakeKey(std::uint16_t index, KeyTypeEnum type, std::uint8_t code) {
-    if (TxKeyReport(index, type, 0, code)) return 0;
+template <typename Send>
+std::int32_t CHIDTrans::release(Send send) {
+    std::int32_t first = 0;
+    for (int attempt = 0; attempt < kReleaseAttempts; ++attempt) {
+        const std::int32_t r = send();
+        if (r == 0) break;
+        if (first == 0) first = r;
+    }
+    return first;
+}
+
+template <typename Send>
+std::int32_t CHIDTrans::tap(Send send) {
+    // A failed down may still have pressed the key: only its reply may have gone missing.
+    const std::int32_t down = send(0);
     wait(10);
-    if (TxKeyReport(index, type, 1, code) == 0) wait(10);
+    const std::int32_t up = release([&] { return send(1); });
+    wait(10);
+    return down ? down : up;
+}
+
+std::int32_t CHIDTrans::Device_FakeKey(std::uint16_t index, KeyTypeEnum type, std::uint8_t code) {
+    tap([&](std::uint16_t up) { return TxKeyReport(index, type, up, code); });
     return 0;
 }
 
 std::int32_t CHIDTrans::Device_FakeKey(std::uint16_t index, std::uint16_t modifiers, std::uint8_t code) {
+    TapKey(index, modifiers, code);
+    return 0;
+}
+
+std::int32_t CHIDTrans::TapKey(std::uint16_t index, std::uint16_t modifiers, std::uint8_t code) {
     struct Modifier {
         std::uint16_t flag;
         std::uint8_t mask;  // in the HID modifier byte
     };
     static constexpr Modifier kDownOrder[4] = {
         {kHotkeyAlt, 0x04}, {kHotkeyCtrl, 0x01}, {kHotkeyShift, 0x02}, {kHotkeyWin, 0x08}};
-    // Failed words are ignored: every release is sent whatever happened before it.
-    auto send = [&](std::uint16_t word) {
-        sendWord(index, word);
-        wait(10);
+    std::int32_t first = 0;
+    const auto note = [&](std::int32_t r) {
+        if (first == 0) first = r;
     };
+    // Every word goes out whatever happened before it, so every release is sent.
     for (const Modifier& m : kDownOrder) {
-        if (modifiers & m.flag) send(0x2600 | m.mask);
+        if (modifiers & m.flag) {
+            note(sendWord(index, 0x2600 | m.mask));
+            wait(10);
+        }
     }
-    send(0x2400 | code);
-    send(0x2500 | code);
+    note(tap([&](std::uint16_t up) { return TxKeyReport(index, KEY_TYPE_KEY, up, code); }));
     for (int i = 3; i >= 0; --i) {
-        if (modifiers & kDownOrder[i].flag) send(0x2700 | kDownOrder[i].mask);
+        if (modifiers & kDownOrder[i].flag) {
+            note(release([&] { return sendWord(index, 0x2700 | kDownOrder[i].mask); }));
+            wait(10);
+        }
     }
-    return 0;
+    return first;
 }
 
 std::int32_t CHIDTrans::Device_ReleaseModifier(std::uint16_t index, std::uint16_t modifiers) {
     static constexpr std::uint16_t kReleases[4][2] = {{0x08, 0x2708}, {0x04, 0x2702}, {0x02, 0x2701}, {0x01, 0x2704}};
     for (const auto& [bit, word] : kReleases) {
         if (modifiers & bit) {
-            sendWord(index, word);
+            release([&] { return sendWord(index, word); });
             wait(10);
         }
     }
@@ -196,10 +225,12 @@ std::int32_t CHIDTrans::TxSpecialKeyReport(std::uint16_t index, std::uint16_t up
 }
 
 std::int32_t CHIDTrans::Device_FakeSpecialKey(std::uint16_t index, std::uint8_t code) {
-    if (TxSpecialKeyReport(index, 0, code)) return 0;
-    wait(10);
-    if (TxSpecialKeyReport(index, 1, code) == 0) wait(10);
+    TapSpecialKey(index, code);
     return 0;
+}
+
+std::int32_t CHIDTrans::TapSpecialKey(std::uint16_t index, std::uint8_t code) {
+    return tap([&](std::uint16_t up) { return TxSpecialKeyReport(index, up, code); });
 }
 
 std::int32_t CHIDTrans::Device_FakeMotion(std::uint16_t index) {

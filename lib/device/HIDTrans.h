@@ -78,14 +78,20 @@ public:
     std::int32_t BCM_LEDCtrl(std::uint16_t index, std::uint16_t first, std::uint16_t second);
     std::int32_t Device_LEDControl(std::uint16_t index, const std::uint16_t (&values)[2]);
 
-    // Input sent to the client. The taps never leave a key down that they pressed and report success.
+    // Input sent to the client. A word whose reply went missing may still have reached the dongle, so the
+    // taps follow every key-down they tried with its key-up, and every release word that failed is tried
+    // again (kReleaseAttempts in all): a tap never leaves a key down. The Device_ taps report success
+    // regardless; the Tap forms report the first word that failed.
+    static constexpr int kReleaseAttempts = 3;
     std::int32_t TxKeyReport(std::uint16_t index, KeyTypeEnum type, std::uint16_t up, std::uint8_t code);
     std::int32_t Device_FakeKey(std::uint16_t index, KeyTypeEnum type, std::uint8_t code);
     // A tap of code with the modifiers of the hot-key flags (kHotkey*) held around it.
     std::int32_t Device_FakeKey(std::uint16_t index, std::uint16_t modifiers, std::uint8_t code);
+    std::int32_t TapKey(std::uint16_t index, std::uint16_t modifiers, std::uint8_t code);
     std::int32_t Device_ReleaseModifier(std::uint16_t index, std::uint16_t modifiers);
     std::int32_t TxSpecialKeyReport(std::uint16_t index, std::uint16_t up, std::uint8_t code);
     std::int32_t Device_FakeSpecialKey(std::uint16_t index, std::uint8_t code);
+    std::int32_t TapSpecialKey(std::uint16_t index, std::uint8_t code);
     std::int32_t Device_FakeMotion(std::uint16_t index);
 
     // Serial flash and EEPROM.
@@ -100,6 +106,13 @@ private:
     std::int32_t deviceFailure() const { return static_cast<std::int32_t>(0x80000000u | m_devices.GetError()); }
     std::int32_t result(bool ok) const { return ok ? 0 : deviceFailure(); }
     std::int32_t sendWord(std::uint16_t index, std::uint16_t word) { return Device_TxData(index, 1, &word); }
+    // Sends what lets go of a key, a modifier or a special key until the dongle takes it; the first failure.
+    template <typename Send>
+    static std::int32_t release(Send send);
+    // send(0) presses, send(1) lets go: down, 10 ms, up (whatever became of the down), 10 ms. The first
+    // failure.
+    template <typename Send>
+    static std::int32_t tap(Send send);
     // The spacing between the words of one operation, on the process clock.
     static void wait(int milliseconds);
 

@@ -100,16 +100,52 @@ TEST_F(HidTrans, OperationsTakeTheirWaits) {
     }
 }
 
-TEST_F(HidTrans, TapNeverLeavesAKeyDownItCouldNotPress) {
-    dongle.faults().add(FaultKind::DeviceFailed, CommandMatch{0xEB01, 0x0000});
-    EXPECT_EQ(rig.trans.Device_FakeKey(0, KEY_TYPE_KEY, 0x04), 0) << "a tap reports success regardless";
-    EXPECT_EQ(moduleCommands(dongle), (Commands{{0x2404}})) << "no key-up after a failed key-down";
-
-    dongle.faults().add(FaultKind::DeviceFailed, CommandMatch{0xEB01, 0x0000});
-    dongle.clearReceivedReports();
-    EXPECT_EQ(rig.trans.Device_FakeKey(0, std::uint16_t{0x0002}, 0x04), 0);
-    EXPECT_EQ(moduleCommands(dongle), (Commands{{0x2601}, {0x2404}, {0x2504}, {0x2701}}))
-        << "with modifiers every word is sent whatever failed";
+// A word whose reply is lost or garbled may still have been carried out; one the dongle refused was not.
+// Whatever went wrong, a tap ends with nothing held on the client and says what failed first.
+TEST_F(HidTrans, TapsNeverLeaveAKeyDown) {
+    CHIDTrans& t = rig.trans;
+    struct Fault {
+        const char* name;
+        FaultKind kind;
+        std::int32_t code;
+    };
+    const Fault faults[] = {{"reply lost", FaultKind::NoReply, static_cast<std::int32_t>(0x80002001)},
+                            {"reply garbled", FaultKind::WrongEcho, static_cast<std::int32_t>(0x80002000)},
+                            {"refused", FaultKind::DeviceFailed, static_cast<std::int32_t>(0x80003000)}};
+    struct Tap {
+        const char* name;
+        std::function<std::int32_t()> run;
+        Commands firstWords;  // the words a tap starts with, the one that meets the fault first
+    };
+    const Tap taps[] = {
+        {"key", [&] { return t.Device_FakeKey(0, KEY_TYPE_KEY, 0x04); }, {{0x2404}, {0x2504}}},
+        {"modifier", [&] { return t.Device_FakeKey(0, KEY_TYPE_MODIFIER, 0x02); }, {{0x2602}, {0x2702}}},
+        {"special key", [&] { return t.Device_FakeSpecialKey(0, 5); }, {{0x2C05}, {0x2D05}}},
+        {"key with Ctrl", [&] { return t.Device_FakeKey(0, std::uint16_t{0x0002}, 0x04); },
+         {{0x2601}, {0x2404}, {0x2504}, {0x2701}}},
+        {"reported key", [&] { return t.TapKey(0, 0, 0x04); }, {{0x2404}, {0x2504}}},
+        {"reported special key", [&] { return t.TapSpecialKey(0, 5); }, {{0x2C05}, {0x2D05}}},
+    };
+    for (const Tap& tap : taps) {
+        const bool reports = std::string(tap.name).rfind("reported", 0) == 0;
+        for (const Fault& f : faults) {
+            const std::string what = std::string(tap.name) + ", " + f.name;
+            dongle.faults().add(f.kind, CommandMatch{0xEB01, 0x0000});
+            dongle.clearReceivedReports();
+            EXPECT_EQ(tap.run(), reports ? f.code : 0) << what;
+            EXPECT_EQ(moduleCommands(dongle), tap.firstWords) << what;
+            EXPECT_TRUE(client->pressedKeys().empty()) << what;
+            EXPECT_EQ(client->modifiers(), 0) << what;
+            EXPECT_TRUE(client->consumerKeys().empty()) << what;
+        }
+        // The down went through but the dongle refused the up: the up is tried again.
+        dongle.faults().add(FaultKind::NoReply, CommandMatch{0xEB01, 0x0000});
+        dongle.faults().add(FaultKind::DeviceFailed, CommandMatch{0xEB01, 0x0000}, 0, 2);
+        tap.run();
+        EXPECT_TRUE(client->pressedKeys().empty()) << tap.name << ", up refused twice";
+        EXPECT_EQ(client->modifiers(), 0) << tap.name << ", up refused twice";
+        EXPECT_TRUE(client->consumerKeys().empty()) << tap.name << ", up refused twice";
+    }
 }
 
 TEST_F(HidTrans, PairingSendsItsTwoWordsTwoHundredMillisecondsApart) {

@@ -59,10 +59,6 @@ TEST_F(Twctl, CommandsPrintTheirResults) {
         {{"state", "--json"}, 0, "\"running\":true,\"startFailureBit\":0,\"connection\":3"},
         {{"clients"}, 0, "slot 0  0f:0e:0d:0c:0b:0a"},
         {{"--json", "clients"}, 0, "[{\"slot\":0,\"address\":\"0f:0e:0d:0c:0b:0a\"}]"},
-        {{"eeprom", "read", "0x87"}, 0, "00000080 "},
-        {{"--json", "flash", "read", "1"}, 0, "{\"address\":\"0x00000200\",\"data\":\""},
-        {{"tx", "0x2404", "0x2504"}, 0, "sent"},
-        {{"led", "3", "1"}, 0, "LEDs set"},
         {{"help"}, 0, "usage: twctl"},
     };
     for (const Case& c : cases) {
@@ -70,6 +66,79 @@ TEST_F(Twctl, CommandsPrintTheirResults) {
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << ": " << r.err;
         EXPECT_NE(r.out.find(c.out), std::string::npos) << c.args[0] << " printed:\n" << r.out;
     }
+}
+
+// The bytes of a hexdump ("00000080  c0 c1 ...  |...|" lines, or JSON's "data"), each line's address
+// checked against its place from `first` on.
+std::vector<std::uint8_t> dumpedBytes(const std::string& out, std::uint32_t first) {
+    std::vector<std::uint8_t> bytes;
+    const std::size_t data = out.find("\"data\":\"");
+    if (data != std::string::npos) {
+        for (std::size_t at = data + 8; at + 1 < out.size() && out[at] != '"'; at += 2)
+            bytes.push_back(static_cast<std::uint8_t>(std::stoul(out.substr(at, 2), nullptr, 16)));
+        return bytes;
+    }
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(std::stoul(line.substr(0, 8), nullptr, 16), first + bytes.size()) << line;
+        std::istringstream words(line.substr(9, line.find('|') - 9));
+        for (std::string word; words >> word;) bytes.push_back(static_cast<std::uint8_t>(std::stoul(word, nullptr, 16)));
+    }
+    return bytes;
+}
+
+TEST_F(Twctl, DumpsShowWhatTheDongleHolds) {
+    std::vector<std::uint8_t> page(64), sector(512);
+    for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(0xC0 + i);
+    for (std::size_t i = 0; i < sector.size(); ++i) sector[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    dongle.eeprom().write(0x80, page);
+    dongle.flash().write(5 * 512, sector);
+    struct Case {
+        std::vector<std::string> args;
+        std::uint32_t first;
+        const std::vector<std::uint8_t>& bytes;
+        const char* jsonAddress;  // null for the text form
+    };
+    const Case cases[] = {{{"eeprom", "read", "0x87"}, 0x80, page, nullptr},
+                          {{"--json", "eeprom", "read", "0xBF"}, 0x80, page, "\"address\":\"0x00000080\""},
+                          {{"flash", "read", "5"}, 0xA00, sector, nullptr},
+                          {{"--json", "flash", "read", "5"}, 0xA00, sector, "\"address\":\"0x00000A00\""}};
+    for (const Case& c : cases) {
+        const Outcome r = run(c.args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(dumpedBytes(r.out, c.first), c.bytes) << r.out;
+        if (c.jsonAddress) {
+            EXPECT_NE(r.out.find(c.jsonAddress), std::string::npos) << r.out;
+        }
+    }
+    EXPECT_FALSE(dongle.eeprom().enabled()) << "the EEPROM is disabled again after a read";
+}
+
+TEST_F(Twctl, RawWordsReachTheDongleAsGiven) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* out;
+        std::vector<std::vector<std::uint16_t>> commands;  // the module command words the dongle got
+    };
+    const Case cases[] = {
+        {{"tx", "0x2404", "9477"}, "sent\n", {{0x2404, 0x2505}}},
+        {{"tx", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}, "sent\n",
+         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}},
+        {{"led", "3", "1"}, "LEDs set\n", {{0x3813}}},
+        {{"led", "config"}, "LEDs set up\n", {{0x30FF, 0x3400}, {0x3100, 0x35FF}, {0x3202, 0x3602}, {0x330C, 0x3701}}},
+    };
+    for (const Case& c : cases) {
+        dongle.clearReceivedReports();
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.args[0] << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(moduleCommands(dongle), c.commands) << c.args[0];
+    }
+    EXPECT_EQ(dongle.module().ledControlWord(), std::optional<std::uint16_t>(0x3813));
+    const std::vector<std::uint16_t> toClient = clientWords();
+    ASSERT_GE(toClient.size(), 2u);
+    EXPECT_EQ(std::vector<std::uint16_t>(toClient.begin(), toClient.begin() + 2),
+              (std::vector<std::uint16_t>{0x2404, 0x2505}));
 }
 
 TEST_F(Twctl, MistakesAndFailuresAreOneLineWithACode) {
@@ -105,11 +174,31 @@ TEST_F(Twctl, KeysReachTheClient) {
                                                           0x2D05}));
 }
 
-TEST_F(Twctl, KeyWhoseWordFailsIsReported) {
-    dongle.faults().add(FaultKind::DeviceFailed, CommandMatch{0xEB01, 0x0000});
-    const Outcome r = run({"key", "Enter"});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("[code 0x80003000]"), std::string::npos) << r.err;
+// The word may have reached the dongle when its reply did not: the key goes up anyway.
+TEST_F(Twctl, KeyWhoseWordFailsIsReportedAndLeftUp) {
+    struct Case {
+        std::vector<std::string> args;
+        FaultKind fault;
+        const char* code;
+        std::vector<std::uint16_t> words;
+    };
+    const Case cases[] = {
+        {{"key", "Enter"}, FaultKind::DeviceFailed, "[code 0x80003000]", {0x2528}},
+        {{"key", "Enter"}, FaultKind::NoReply, "[code 0x80002001]", {0x2428, 0x2528}},
+        {{"key", "Alt+Tab"}, FaultKind::NoReply, "[code 0x80002001]", {0x2604, 0x242B, 0x252B, 0x2704}},
+        {{"special", "5"}, FaultKind::NoReply, "[code 0x80002001]", {0x2C05, 0x2D05}},
+    };
+    for (const Case& c : cases) {
+        dongle.module().client(kClient)->clearLog();
+        dongle.faults().add(c.fault, CommandMatch{0xEB01, 0x0000});
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args[1];
+        EXPECT_NE(r.err.find(c.code), std::string::npos) << r.err;
+        EXPECT_EQ(clientWords(), c.words) << c.args[1];
+        const tw::sim::SimClient& client = *dongle.module().client(kClient);
+        EXPECT_TRUE(client.pressedKeys().empty() && client.modifiers() == 0 && client.consumerKeys().empty())
+            << c.args[1];
+    }
 }
 
 TEST_F(Twctl, PairsWithThePinAskedFor) {

@@ -1,7 +1,6 @@
 #include "tools/twctl/Twctl.h"
 
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <istream>
@@ -11,7 +10,6 @@
 #include <string_view>
 
 #include "lib/base/CLog.h"
-#include "platform/sys/IClock.h"
 #include "lib/base/BdAddrText.h"
 #include "tools/twctl/FlashCommands.h"
 #include "tools/twctl/KeyText.h"
@@ -46,8 +44,6 @@ constexpr char kUsage[] =
 constexpr char kOptionsNote[] =
     "  -d N picks dongle N (default 0); --json prints machine-readable results; -v shows trace lines.\n"
     "  ADDR is written ff:ee:dd:cc:bb:aa, last byte first.\n";
-
-constexpr int kTapSpacingMs = 10;
 
 std::string hex(std::uint32_t value, int digits) {
     char text[16];
@@ -134,8 +130,6 @@ private:
     int usage(const std::string& message);
     int failed(std::int32_t code, const std::string& what);
     void hexdump(std::uint32_t firstAddress, std::span<const std::uint8_t> bytes);
-    std::int32_t tap(const KeyStroke& stroke);
-    std::int32_t send(std::uint16_t word);
 
     CTWDevice& m_devices;
     CHIDTrans& m_device;
@@ -372,56 +366,16 @@ int Session::led(Args args) {
     return simple([&] { return m_device.Device_LEDControl(m_index, values); }, "LEDs set");
 }
 
-std::int32_t Session::send(std::uint16_t word) {
-    const std::int32_t r = m_device.Device_TxData(m_index, 1, &word);
-    tw::sys::processClock().sleepFor(std::chrono::milliseconds(kTapSpacingMs));
-    return r;
-}
-
-// Like the library's taps, but remembering the first failure to report it: the key goes up only when it
-// went down, the modifiers always go up again.
-std::int32_t Session::tap(const KeyStroke& stroke) {
-    struct Modifier {
-        std::uint16_t flag;
-        std::uint8_t mask;
-    };
-    static constexpr Modifier kOrder[4] = {{CHIDTrans::kHotkeyAlt, 0x04}, {CHIDTrans::kHotkeyCtrl, 0x01},
-                                           {CHIDTrans::kHotkeyShift, 0x02}, {CHIDTrans::kHotkeyWin, 0x08}};
-    std::int32_t first = 0;
-    const auto note = [&](std::int32_t r) {
-        if (first == 0) first = r;
-        return r;
-    };
-    for (const Modifier& m : kOrder) {
-        if (stroke.modifiers & m.flag) note(send(0x2600 | m.mask));
-    }
-    if (note(send(0x2400 | stroke.usage)) == 0) note(send(0x2500 | stroke.usage));
-    for (int i = 3; i >= 0; --i) {
-        if (stroke.modifiers & kOrder[i].flag) note(send(0x2700 | kOrder[i].mask));
-    }
-    return first;
-}
-
 int Session::key(Args args) {
     const auto stroke = parseKeyText(args[0]);
     if (!stroke) return usage("not a key: " + args[0]);
-    return simple([&] { return tap(*stroke); }, "key sent");
+    return simple([&] { return m_device.TapKey(m_index, stroke->modifiers, stroke->usage); }, "key sent");
 }
 
 int Session::special(Args args) {
     const auto code = parseNumber(args[0], 0xFF);
     if (!code) return usage("a special-key code is 0 to 255");
-    const auto c = static_cast<std::uint8_t>(*code);
-    return simple(
-        [&] {
-            std::int32_t r = m_device.TxSpecialKeyReport(m_index, 0, c);
-            if (r == 0) {
-                tw::sys::processClock().sleepFor(std::chrono::milliseconds(kTapSpacingMs));
-                r = m_device.TxSpecialKeyReport(m_index, 1, c);
-            }
-            return r;
-        },
-        "special key sent");
+    return simple([&] { return m_device.TapSpecialKey(m_index, static_cast<std::uint8_t>(*code)); }, "special key sent");
 }
 
 int Session::tx(Args args) {
