@@ -361,6 +361,7 @@ bool CUpdateImage::writeSteps(unsigned flags, const Progress& progress, Sector& 
 }
 
 bool CUpdateImage::TestFlashAccess() {
+    m_nError = kErrNone;
     Sector toc;
     if (!readTableOfContents(toc)) return false;
     const std::uint32_t block = getSwapped32(&toc[48]);

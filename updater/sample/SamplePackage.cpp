@@ -41,7 +41,9 @@ std::vector<std::uint8_t> moduleImage(int function, const ModuleImageLayout& lay
     std::uint8_t* content = head + kRomHeadSize;
     for (std::uint32_t i = 0; i < layout.contentSize; ++i) content[i] = static_cast<std::uint8_t>(i * 11 + function * 0x35);
     for (std::uint32_t i = 0; i < layout.bdAddrLength; ++i) content[layout.bdAddrAt + i] = 0;
-    for (std::uint32_t i = 0; i < layout.nameLength; ++i) content[layout.nameAt + i] = i < layout.placeholder ? 'Z' : 0;
+    // The name is written with its terminating zero, one byte past the field, where the image keeps a zero.
+    const std::uint32_t used = std::max(layout.nameLength, layout.placeholder);
+    for (std::uint32_t i = 0; i <= used; ++i) content[layout.nameAt + i] = i < layout.placeholder ? 'Z' : 0;
     return image;
 }
 
