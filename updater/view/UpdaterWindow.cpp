@@ -33,6 +33,7 @@ UpdaterWindow::UpdaterWindow()
     m_upper->setObjectName(QStringLiteral("1006"));
     m_lower->setObjectName(QStringLiteral("1000"));
     m_log->setObjectName(QStringLiteral("1007"));
+    m_autoExec.setParent(this);
     m_autoExec.setObjectName(QStringLiteral("autoExec"));
     m_exit->setDefault(true);
     m_status->setMinimumHeight(48);
