@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,11 @@ struct RecordingView final : tw::updater::IUpdateView {
 
     void log(std::string_view text) override { logText += text; }
     void lowerBar(int) override {}
-    void status(int number, std::string_view) override { shown.push_back("status " + std::to_string(number)); }
+    std::function<void(int)> onStatus;  // called as each status line is shown
+    void status(int number, std::string_view) override {
+        shown.push_back("status " + std::to_string(number));
+        if (onStatus) onStatus(number);
+    }
     void clearLog() override { logText.clear(); }
     void box(int number, std::string_view) override { shown.push_back("box " + std::to_string(number)); }
     bool askRetry(std::string_view) override {

@@ -159,6 +159,21 @@ TEST(Procedure, FailedFlashWritesEndInTheAssessmentAndASecondRunMendsThem) {
     EXPECT_EQ(r.image.GetWriteDelay(), 50u) << "the raised delay stays with the process";
 }
 
+TEST(Procedure, AFlippedBitOnReadBackCostsOneMoreAttemptAndNeverLandsInTheFlash) {
+    ProcedureRig r;
+    tw::sim::SimDongle& dongle = r.add(InterfaceVersion::V21);
+    const std::uint8_t kept = dongle.flash().bytes(300, 1)[0];
+    // Once the flash test is over, the layout's read and the first read of the table of contents that
+    // is written back come with byte 300 flipped.
+    r.view.onStatus = [&](int number) {
+        if (number == 164) dongle.faults().add(FaultKind::ReadBitFlip, CommandMatch{0xEB02, 0x8000}, 300 * 8, 2);
+    };
+    ASSERT_TRUE(r.run()) << r.view.logText;
+    EXPECT_EQ(r.view.count("ERROR : Can't write SF.\n Retry[1].\n"), 1) << r.view.logText;
+    EXPECT_EQ(r.view.count("Increase delay time 10mS between W/R.\n"), 1);
+    EXPECT_EQ(dongle.flash().bytes(300, 1)[0], kept);
+}
+
 TEST(Procedure, UnpluggedInTheMiddleOfTheWrite) {
     ProcedureRig r;
     tw::sim::SimDongle& dongle = r.add(InterfaceVersion::V21);

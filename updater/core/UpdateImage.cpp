@@ -241,8 +241,11 @@ bool CUpdateImage::erase(std::uint32_t from, std::uint32_t to, const std::functi
 bool CUpdateImage::WriteImages(unsigned flags, const Progress& progress) {
     if (!m_bTocValid) return false;
     progress(0);
+    // The sector is written back with only the region entries changed: a bit flipped while reading it
+    // would stay in the table of contents for good, so two reads must agree.
     Sector toc;
-    if (!m_devices.SFReadSect(0, toc)) return false;
+    Sector again;
+    if (!m_devices.SFReadSect(0, toc) || !m_devices.SFReadSect(0, again) || toc != again) return false;
     const bool written = writeSteps(flags, progress, toc);
     lowerBar(100);
     progress(100);
