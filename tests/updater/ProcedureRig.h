@@ -75,3 +75,20 @@ struct RecordingRestore final : ITWRestore {
 struct SourceTexts : tw::updater::UpdaterTexts {
     SourceTexts() { EXPECT_TRUE(load(TW_SOURCE_DIR)); }
 };
+
+// What the procedure runs on: a virtual dongle bus on virtual time whose disks are the process's, the
+// image object, the texts, and the sample package in a scratch folder.
+struct UpdaterParts {
+    SimRig rig;
+    tw::sim::SimDiskPort disks{rig.bus};
+    CountingRandom random;
+    CUpdateImage image{rig.devices, rig.clock, random};
+    SourceTexts texts;
+    TempFolder temp;
+
+    UpdaterParts() {
+        tw::disk::setProcessDiskPort(&disks);
+        tw::updater::sample::writeSamplePackage(temp.path());
+    }
+    ~UpdaterParts() { tw::disk::setProcessDiskPort(nullptr); }
+};

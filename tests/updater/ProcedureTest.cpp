@@ -17,26 +17,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ProcedureRig {
-    SimRig rig;
-    tw::sim::SimDiskPort disks{rig.bus};
-    CountingRandom random;
-    CUpdateImage image{rig.devices, rig.clock, random};
-    SourceTexts texts;
+struct ProcedureRig : UpdaterParts {
     RecordingView view;
     RecordingRestore restore;
     UpdateProcedure procedure{rig.devices, image, rig.clock, random, view, texts};
-    TempFolder temp;
     UpdateJob job;
 
     ProcedureRig() {
-        tw::disk::setProcessDiskPort(&disks);
-        tw::updater::sample::writeSamplePackage(temp.path());
         job.package.folder = temp.path();
         job.moduleName = "Desk Dongle";
         job.restore = &restore;
     }
-    ~ProcedureRig() { tw::disk::setProcessDiskPort(nullptr); }
 
     tw::sim::SimDongle& add(InterfaceVersion version) {
         tw::sim::DongleOptions options;

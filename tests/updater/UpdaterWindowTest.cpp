@@ -29,14 +29,8 @@ QApplication& application() {
     return *app;
 }
 
-struct WindowRig {
+struct WindowRig : UpdaterParts {
     QApplication& app = application();
-    SimRig rig;
-    tw::sim::SimDiskPort disks{rig.bus};
-    CountingRandom random;
-    CUpdateImage image{rig.devices, rig.clock, random};
-    SourceTexts texts;
-    TempFolder temp;
     UpdaterWindow window;
     UpdaterController controller{window, texts, temp.path()};
     UpdateProcedure procedure{rig.devices, image, rig.clock, random, window, texts};
@@ -52,14 +46,9 @@ struct WindowRig {
         });
         answer.start(10);
         ::setenv("XDG_RUNTIME_DIR", temp.path().c_str(), 1);
-        tw::disk::setProcessDiskPort(&disks);
-        tw::updater::sample::writeSamplePackage(temp.path());
         rig.bus.addDongle();
     }
-    ~WindowRig() {
-        tw::disk::setProcessDiskPort(nullptr);
-        ::unsetenv("XDG_RUNTIME_DIR");
-    }
+    ~WindowRig() { ::unsetenv("XDG_RUNTIME_DIR"); }
     template <typename T>
     T* control(const char* id) {
         return window.findChild<T*>(QString::fromLatin1(id));
