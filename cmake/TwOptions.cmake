@@ -28,3 +28,7 @@ macro(tw_add_subfolders)
     endif()
   endforeach()
 endmacro()
+
+# Where the updater is installed; the restore library and its settings go into the Lib folder beside it.
+include(GNUInstallDirs)
+set(TW_UPDATER_INSTALL_DIR ${CMAKE_INSTALL_LIBEXECDIR}/tarnwick CACHE PATH "Folder of the installed updater")

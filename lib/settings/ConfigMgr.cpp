@@ -326,6 +326,11 @@ std::optional<std::int32_t> CConfigMgr::restoreFromFile(std::uint16_t device) {
     return SaveConfigFile(device);
 }
 
+std::int32_t CConfigMgr::LoadConfigFromFile(std::uint16_t device) {
+    if (device >= kMaxDevices) return kErrFailed;
+    return m_ini[device].Load(GetConfigFileName(device)) ? 0 : kErrNoFile;
+}
+
 bool CConfigMgr::Config_MakeDefault(std::uint16_t device) {
     if (device >= kMaxDevices) return false;
     const std::filesystem::path path = GetConfigFileName(device);

@@ -96,6 +96,9 @@ class CConfigMgr : public CUserData {
     // The dongle's halves of UpdateConfig: the file into the dongle's block, and the block into the file.
     std::int32_t SaveConfigFile(std::uint16_t device);
     std::int32_t LoadConfigFile(std::uint16_t device);
+    // The device's file into memory, leaving the dongle alone: what carries the settings while the dongle's
+    // copy is gone (a firmware update erases it). kErrNoFile when the file is missing or cannot be read.
+    std::int32_t LoadConfigFromFile(std::uint16_t device);
     bool Config_MakeDefault(std::uint16_t device);
     std::filesystem::path GetConfigFileName(std::uint16_t device) const;
     // The header last read from or written to the device's block.
