@@ -1,0 +1,74 @@
+// A calling program of libTWRestore.so, as the updater is: loads Lib/libTWRestore.so from beside itself,
+// binds CreateTWRestore by name and calls every operation through the interface, that is by its slot.
+// Prints one line per slot; exits 1 when the library or its export is missing.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "restore/ITWRestore.h"
+
+namespace {
+
+std::string Utf8(const char16_t* units) {
+    std::string text;
+    for (; *units; ++units) {
+        char32_t c = *units;
+        if (c >= 0xD800 && c < 0xDC00 && units[1] >= 0xDC00 && units[1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (*++units - 0xDC00);
+        }
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | c >> 6);
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text += static_cast<char>(0xE0 | c >> 12);
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | c >> 18);
+            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+int main() {
+    const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    void* library = ::dlopen((folder / kTWRestoreLibraryPath).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::printf("no library: %s\n", ::dlerror());
+        return 1;
+    }
+    const auto create = reinterpret_cast<CreateTWRestoreFunction>(::dlsym(library, kCreateTWRestoreName));
+    if (!create) {
+        std::printf("no export\n");
+        return 1;
+    }
+    // The library keeps its own device and settings code to itself.
+    std::printf("internals exported: %d\n", ::dlsym(library, "_ZN4CLog11getInstanceEv") != nullptr);
+    ITWRestore* restore = create();
+    if (!restore) {
+        std::printf("no object\n");
+        return 1;
+    }
+    char16_t name[ITWRestore::kNameUnits];
+    std::printf("0 TakeUserInfo: %d\n", restore->TakeUserInfo());
+    std::printf("1 RestoreUserInfo: %d\n", restore->RestoreUserInfo());
+    restore->GetBluetoothName(name);
+    std::printf("2 GetBluetoothName: %s\n", Utf8(name).c_str());
+    restore->GetVolumeName(name);
+    std::printf("3 GetVolumeName: %s\n", Utf8(name).c_str());
+    restore->GetExecuteName(name);
+    std::printf("4 GetExecuteName: %s\n", Utf8(name).c_str());
+    std::printf("5 IsAutoExec: %d\n", restore->IsAutoExec());
+    std::printf("6 IsSkipLog: %d\n", restore->IsSkipLog());
+    ::dlclose(library);
+    return 0;
+}
