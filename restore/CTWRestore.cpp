@@ -55,17 +55,16 @@ std::string CutUtf8(std::string text, std::size_t limit) {
 }  // namespace
 
 CTWRestore::CTWRestore(const RestoreSite& site)
-    : m_site(site),
-      m_settings(site.programFolder),
-      m_statistics(site.databaseLibrary, m_settings.Server()) {
+    : m_site(site), m_settings(site.programFolder), m_statistics(site.databaseLibrary, m_settings.Server()) {
     const std::wstring userBackup = m_settings.Value(kCommon, L"UserBackup");
     if (userBackup.empty()) {
         m_site.notice.show(tw::sys::IUserNotice::Kind::Warning, CLog::getInstance().title(),
                            "Can't find restore.tk!");
     }
     m_bUserBackup = userBackup == L"1";
-    CLog::getInstance().print(__FILE__, __LINE__,
-                              m_bUserBackup ? "%z4[INFO] Enable User Backup!!\n" : "%z4[INFO] Disable User Backup!!\n");
+    CLog::getInstance().print(
+        __FILE__, __LINE__,
+        m_bUserBackup ? "%z4[INFO] Enable User Backup!!\n" : "%z4[INFO] Disable User Backup!!\n");
 }
 
 void CTWRestore::closeDongle() {
@@ -78,8 +77,9 @@ bool CTWRestore::takeConfiguration() {
     m_keptPcCopies = false;
     switch (CheckDongleConfig(m_site.memory, kDevice)) {
         case DongleConfigState::Unreadable:
-            CLog::getInstance().print(__FILE__, __LINE__,
-                                      "%z2[WARNING] The dongle's configuration cannot be read: nothing taken.\n");
+            CLog::getInstance().print(
+                __FILE__, __LINE__,
+                "%z2[WARNING] The dongle's configuration cannot be read: nothing taken.\n");
             return false;
         case DongleConfigState::Intact:
             config.InitConfig(kDevice);
@@ -91,9 +91,10 @@ bool CTWRestore::takeConfiguration() {
     // What the dongle lost, the PC may still hold from an earlier take: taking the dongle's state now would
     // put defaults over it.
     if (config.LoadConfigFromFile(kDevice) == 0) {
-        CLog::getInstance().print(__FILE__, __LINE__,
-                                  "%z2[WARNING] The dongle's configuration is blank or damaged: the copy on the PC "
-                                  "is kept.\n");
+        CLog::getInstance().print(
+            __FILE__, __LINE__,
+            "%z2[WARNING] The dongle's configuration is blank or damaged: the copy on the PC "
+            "is kept.\n");
         m_keptPcCopies = true;
         return true;
     }
@@ -108,15 +109,18 @@ bool CTWRestore::TakeUserInfo() {
         if (connected && takeConfiguration()) {
             SetRunValue(false, {}, tw::Utf8FromWide(m_settings.Value(kName, L"Execute")), m_site.entries);
             if (m_bUserBackup) {
-                const bool backupsKept = m_keptPcCopies && std::filesystem::exists(IKeyMap::GetKeymapWinFileName(kDevice)) &&
+                const bool backupsKept = m_keptPcCopies &&
+                                         std::filesystem::exists(IKeyMap::GetKeymapWinFileName(kDevice)) &&
                                          std::filesystem::exists(IKeyMap::GetKeymapMacFileName(kDevice));
                 if (!backupsKept) {
-                    const auto map = CKeyMapU::create(config.GetConfigValueSZ(kDevice, SYSTEM_KeyMapVer), m_site.memory,
-                                                      config, m_site.notice, m_site.language);
+                    const auto map = CKeyMapU::create(config.GetConfigValueSZ(kDevice, SYSTEM_KeyMapVer),
+                                                      m_site.memory, config, m_site.notice, m_site.language);
                     if (const std::int32_t r = map ? map->Backup(kDevice) : IKeyMap::kErrFailed)
-                        CLog::getInstance().print(__FILE__, __LINE__, "%z2[WARNING] Key-map backup failed (0x%08x).\n", r);
+                        CLog::getInstance().print(__FILE__, __LINE__,
+                                                  "%z2[WARNING] Key-map backup failed (0x%08x).\n", r);
                 }
-                config.SetConfigValue(kDevice, SYSTEM_PrevVersion, config.GetConfigValueSZ(kDevice, SYSTEM_Version));
+                config.SetConfigValue(kDevice, SYSTEM_PrevVersion,
+                                      config.GetConfigValueSZ(kDevice, SYSTEM_Version));
             } else {
                 for (int i = 0; i < kOpenDates; ++i)
                     m_openDates[i] = config.GetConfigValueSZ(kDevice, configKey(SYSTEM_OpenDate1, i));
@@ -124,7 +128,8 @@ bool CTWRestore::TakeUserInfo() {
         }
         if (connected) closeDongle();
     } catch (const std::exception& error) {
-        CLog::getInstance().print(__FILE__, __LINE__, "%z1[ERROR] Taking the user's data failed: %s\n", error.what());
+        CLog::getInstance().print(__FILE__, __LINE__, "%z1[ERROR] Taking the user's data failed: %s\n",
+                                  error.what());
     }
     return true;
 }
@@ -153,7 +158,8 @@ bool CTWRestore::RestoreUserInfo() {
 }
 
 void CTWRestore::recordStatistics() {
-    const std::string previous = tw::Utf8FromWide(m_site.config.GetConfigValueSZ(kDevice, SYSTEM_PrevVersion));
+    const std::string previous =
+        tw::Utf8FromWide(m_site.config.GetConfigValueSZ(kDevice, SYSTEM_PrevVersion));
     m_statistics.Record(m_bUserBackup, previous, CUpdateStatistics::Today());
 }
 
@@ -161,14 +167,15 @@ std::int32_t CTWRestore::restoreUserData() {
     CConfigMgr& config = m_site.config;
     if (!m_bUserBackup) {
         if (!config.Config_MakeDefault(kDevice))
-            CLog::getInstance().print(__FILE__, __LINE__, "%z4[INFO] Failed to make a default config file.\n");
+            CLog::getInstance().print(__FILE__, __LINE__,
+                                      "%z4[INFO] Failed to make a default config file.\n");
         for (int i = 0; i < kOpenDates; ++i)
             config.SetConfigValue(kDevice, configKey(SYSTEM_OpenDate1, i), m_openDates[i]);
         return config.UpdateConfig(kDevice, true);
     }
     if (const std::int32_t r = config.LoadConfigFromFile(kDevice)) return r;
-    const auto map = CKeyMapU::create(config.GetConfigValueSZ(kDevice, SYSTEM_KeyMapVer), m_site.memory, config,
-                                      m_site.notice, m_site.language);
+    const auto map = CKeyMapU::create(config.GetConfigValueSZ(kDevice, SYSTEM_KeyMapVer), m_site.memory,
+                                      config, m_site.notice, m_site.language);
     if (!map) return IKeyMap::kErrFailed;
     if (const std::int32_t r = map->Restore(kDevice)) return r;
     if (const std::int32_t r = upgradeOlderData(*map)) return r;
@@ -184,14 +191,16 @@ std::int32_t CTWRestore::upgradeOlderData(IKeyMap& map) {
     CConfigMgr& config = m_site.config;
     CLog& log = CLog::getInstance();
     if (config.GetConfigValueSZ(kDevice, SYSTEM_KeyMapVer).empty()) {
-        if (const std::int32_t r = UpgradeKeyMapV10(kDevice, m_site.memory, config, m_site.notice, m_site.language))
+        if (const std::int32_t r =
+                UpgradeKeyMapV10(kDevice, m_site.memory, config, m_site.notice, m_site.language))
             return r;
         config.SetConfigValue(kDevice, SYSTEM_KeyMapVer, std::wstring_view(L"2.0"));
     }
     const auto version = VersionNumber(config.GetConfigValueSZ(kDevice, SYSTEM_Version));
     if (!version) {
         // No version: a restore has run since the agent last started, and it brought the data up to date.
-        log.print(__FILE__, __LINE__, "%z4[INFO] No program version recorded: the data are taken as current.\n");
+        log.print(__FILE__, __LINE__,
+                  "%z4[INFO] No program version recorded: the data are taken as current.\n");
         return 0;
     }
     if (*version < kSwappedFunctionsBefore) {
@@ -212,7 +221,8 @@ std::int32_t CTWRestore::upgradeOlderData(IKeyMap& map) {
 
 std::int32_t CTWRestore::writeIdentity() {
     CConfigMgr& config = m_site.config;
-    const std::string name = CutUtf8(tw::Utf8FromWide(config.GetConfigValueSZ(kDevice, SYSTEM_DeviceName)), kNameBytes);
+    const std::string name =
+        CutUtf8(tw::Utf8FromWide(config.GetConfigValueSZ(kDevice, SYSTEM_DeviceName)), kNameBytes);
     std::uint8_t field[kNameBytes + 1] = {};
     std::copy(name.begin(), name.end(), field);
     if (const std::int32_t r = m_site.manager.ChangeDeviceName(kDevice, field, sizeof field)) return r;

@@ -16,7 +16,8 @@ DongleConfigState CheckDongleConfig(CTkAccMem& memory, std::uint16_t device) {
     }
     CUserData areas(memory);
     std::uint8_t headerSector[512];
-    if (areas.LoadUserData(device, USERDATA_HEADER, headerSector, 0) != 0) return DongleConfigState::Unreadable;
+    if (areas.LoadUserData(device, USERDATA_HEADER, headerSector, 0) != 0)
+        return DongleConfigState::Unreadable;
     const auto header = tw::flash::USER0_HDR::fromBytes(
         std::span<const std::uint8_t, tw::flash::kHeaderSize>(headerSector, tw::flash::kHeaderSize));
     if (!header.hasSignature()) return DongleConfigState::Blank;

@@ -16,15 +16,17 @@ std::int32_t UpgradeKeyMapV10(std::uint16_t device, CTkAccMem& memory, CConfigMg
     for (std::uint16_t key = 0; key < CKeyMapV10::kEntries; ++key) {
         if (!old.IsValidKey(device, key)) continue;
         if (moved == CKeyMapV20::kRecords) {
-            CLog::getInstance().print(__FILE__, __LINE__,
-                                      "%z2[WARNING] The old key map holds more than %d mappings; the rest are "
-                                      "dropped.\n",
-                                      static_cast<int>(CKeyMapV20::kRecords));
+            CLog::getInstance().print(
+                __FILE__, __LINE__,
+                "%z2[WARNING] The old key map holds more than %d mappings; the rest are "
+                "dropped.\n",
+                static_cast<int>(CKeyMapV20::kRecords));
             break;
         }
-        upgraded.SetKeyMapInfo(device, 0, key, 1, old.GetMapMaskFrom(device, key), old.GetMapVKeyFrom(device, key),
-                               old.GetMapKeyFrom(device, key), old.GetMapMaskTo(device, key),
-                               old.GetMapVKeyTo(device, key), old.GetMapKeyTo(device, key));
+        upgraded.SetKeyMapInfo(device, 0, key, 1, old.GetMapMaskFrom(device, key),
+                               old.GetMapVKeyFrom(device, key), old.GetMapKeyFrom(device, key),
+                               old.GetMapMaskTo(device, key), old.GetMapVKeyTo(device, key),
+                               old.GetMapKeyTo(device, key));
         ++moved;
     }
     return upgraded.Save(device);

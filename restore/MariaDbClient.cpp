@@ -72,7 +72,8 @@ bool CMariaDbClient::Load(const std::string& library) {
         api->bind(api->stmtBindParam, "mysql_stmt_bind_param") &&
         api->bind(api->stmtExecute, "mysql_stmt_execute") &&
         api->bind(api->stmtBindResult, "mysql_stmt_bind_result") &&
-        api->bind(api->stmtFetch, "mysql_stmt_fetch") && api->bind(api->stmtErrorNumber, "mysql_stmt_errno") &&
+        api->bind(api->stmtFetch, "mysql_stmt_fetch") &&
+        api->bind(api->stmtErrorNumber, "mysql_stmt_errno") &&
         api->bind(api->stmtError, "mysql_stmt_error") && api->bind(api->stmtClose, "mysql_stmt_close");
     // A library without every entry point is left loaded: it may be in use elsewhere in the process.
     if (!bound) return fail(0, library + " lacks an entry point of the client library");
@@ -117,7 +118,7 @@ bool CMariaDbClient::Execute(std::string_view statement) {
 }
 
 std::unique_ptr<CMariaDbClient::Statement> CMariaDbClient::run(std::string_view statement,
-                                                              std::span<const std::string_view> values) {
+                                                               std::span<const std::string_view> values) {
     if (!m_connection) {
         fail(0, "not connected");
         return nullptr;
@@ -138,7 +139,8 @@ std::unique_ptr<CMariaDbClient::Statement> CMariaDbClient::run(std::string_view 
         binds[i].length = &lengths[i];
     }
     if (m_api->stmtPrepare(handle, statement.data(), statement.size()) != 0 ||
-        (!binds.empty() && m_api->stmtBindParam(handle, binds.data()) != 0) || m_api->stmtExecute(handle) != 0) {
+        (!binds.empty() && m_api->stmtBindParam(handle, binds.data()) != 0) ||
+        m_api->stmtExecute(handle) != 0) {
         fail(m_api->stmtErrorNumber(handle), m_api->stmtError(handle));
         return nullptr;
     }
@@ -150,7 +152,7 @@ bool CMariaDbClient::Execute(std::string_view statement, std::span<const std::st
 }
 
 std::optional<std::uint64_t> CMariaDbClient::QueryNumber(std::string_view statement,
-                                                        std::span<const std::string_view> values) {
+                                                         std::span<const std::string_view> values) {
     const auto prepared = run(statement, values);
     if (!prepared) return std::nullopt;
     unsigned long long number = 0;
@@ -158,7 +160,8 @@ std::optional<std::uint64_t> CMariaDbClient::QueryNumber(std::string_view statem
     result.buffer_type = MYSQL_TYPE_LONGLONG;
     result.buffer = &number;
     result.is_unsigned = 1;
-    if (m_api->stmtBindResult(prepared->handle(), &result) != 0 || m_api->stmtFetch(prepared->handle()) != 0) {
+    if (m_api->stmtBindResult(prepared->handle(), &result) != 0 ||
+        m_api->stmtFetch(prepared->handle()) != 0) {
         fail(m_api->stmtErrorNumber(prepared->handle()), m_api->stmtError(prepared->handle()));
         return std::nullopt;
     }

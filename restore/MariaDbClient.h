@@ -40,7 +40,8 @@ class CMariaDbClient {
     // A prepared statement, its '?' places bound to `values` as text.
     bool Execute(std::string_view statement, std::span<const std::string_view> values);
     // The first column of the first row of a prepared query that yields a number (a COUNT).
-    std::optional<std::uint64_t> QueryNumber(std::string_view statement, std::span<const std::string_view> values);
+    std::optional<std::uint64_t> QueryNumber(std::string_view statement,
+                                             std::span<const std::string_view> values);
 
     // The server's or the library's error number and text of the last failure.
     unsigned ErrorNumber() const { return m_errorNumber; }

@@ -1,7 +1,8 @@
 #include "restore/RestoreSettings.h"
 
-#include <charconv>
 #include <sys/stat.h>
+
+#include <charconv>
 
 #include "lib/base/CLog.h"
 #include "lib/base/Utf8Text.h"
@@ -32,23 +33,27 @@ std::optional<StatisticsServer> CRestoreSettings::Server() const {
                             .password = text(L"Password"),
                             .database = text(L"Database")};
     if (server.host.empty() && server.socket.empty()) {
-        log.print(__FILE__, __LINE__, "%z4[INFO] No update statistics: restore.tk names no statistics server.\n");
+        log.print(__FILE__, __LINE__,
+                  "%z4[INFO] No update statistics: restore.tk names no statistics server.\n");
         return std::nullopt;
     }
     if (const std::string port = text(L"Port"); !port.empty()) {
         const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), server.port);
-        if (error != std::errc() || end != port.data() + port.size() || server.port == 0 || server.port > 65535) {
-            log.print(__FILE__, __LINE__, "%z2[WARNING] No update statistics: the statistics port is not a port number.\n");
+        if (error != std::errc() || end != port.data() + port.size() || server.port == 0 ||
+            server.port > 65535) {
+            log.print(__FILE__, __LINE__,
+                      "%z2[WARNING] No update statistics: the statistics port is not a port number.\n");
             return std::nullopt;
         }
     }
     struct stat status {};
     if (!server.password.empty() &&
         (::stat(m_path.c_str(), &status) != 0 || (status.st_mode & (S_IRGRP | S_IROTH)) != 0)) {
-        log.print(__FILE__, __LINE__,
-                  "%z2[WARNING] No update statistics: %s can be read by other users, so its database password "
-                  "is not used (make it private: chmod 600).\n",
-                  m_path.c_str());
+        log.print(
+            __FILE__, __LINE__,
+            "%z2[WARNING] No update statistics: %s can be read by other users, so its database password "
+            "is not used (make it private: chmod 600).\n",
+            m_path.c_str());
         return std::nullopt;
     }
     return server;

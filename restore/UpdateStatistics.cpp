@@ -28,7 +28,8 @@ constexpr std::string_view kCountFromVersion =
 
 }  // namespace
 
-CUpdateStatistics::CUpdateStatistics(const std::string& library, const std::optional<StatisticsServer>& server) {
+CUpdateStatistics::CUpdateStatistics(const std::string& library,
+                                     const std::optional<StatisticsServer>& server) {
     if (!server) return;
     CLog& log = CLog::getInstance();
     if (!m_client.Load(library)) {
@@ -36,7 +37,8 @@ CUpdateStatistics::CUpdateStatistics(const std::string& library, const std::opti
         return;
     }
     if (!m_client.Connect(*server)) {
-        log.print(__FILE__, __LINE__, "%z3[NOTE] No update statistics: cannot connect to the server (%u %s).\n",
+        log.print(__FILE__, __LINE__,
+                  "%z3[NOTE] No update statistics: cannot connect to the server (%u %s).\n",
                   m_client.ErrorNumber(), m_client.Error().c_str());
     }
 }
@@ -50,8 +52,8 @@ std::string CUpdateStatistics::Today() {
 }
 
 bool CUpdateStatistics::failed(const char* what) {
-    CLog::getInstance().print(__FILE__, __LINE__, "%z3[NOTE] No update statistics: %s failed (%u %s).\n", what,
-                              m_client.ErrorNumber(), m_client.Error().c_str());
+    CLog::getInstance().print(__FILE__, __LINE__, "%z3[NOTE] No update statistics: %s failed (%u %s).\n",
+                              what, m_client.ErrorNumber(), m_client.Error().c_str());
     return false;
 }
 
@@ -64,7 +66,8 @@ bool CUpdateStatistics::ensureRow(std::string_view countQuery, std::string_view 
 }
 
 bool CUpdateStatistics::Record(bool userBackup, std::string_view previousVersion, std::string_view today) {
-    if (!m_client.Execute(kCreateUpdate) || !m_client.Execute(kCreateHistory)) return failed("making the tables");
+    if (!m_client.Execute(kCreateUpdate) || !m_client.Execute(kCreateHistory))
+        return failed("making the tables");
     const std::array day{today};
     if (!ensureRow(kCountDay, kInsertDay, day)) return false;
     if (!m_client.Execute(userBackup ? kCountAuto : kCountManual, day)) return failed("counting the update");

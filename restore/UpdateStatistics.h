@@ -32,7 +32,8 @@ class CUpdateStatistics {
     bool failed(const char* what);
     // Makes sure the row whose key is row[0] exists, inserting `row` when it does not; a row another
     // updater inserted meanwhile counts as made.
-    bool ensureRow(std::string_view countQuery, std::string_view insert, std::span<const std::string_view> row);
+    bool ensureRow(std::string_view countQuery, std::string_view insert,
+                   std::span<const std::string_view> row);
 
     CMariaDbClient m_client;
 };

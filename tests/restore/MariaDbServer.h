@@ -1,8 +1,7 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,8 +28,8 @@ class MariaDbServer {
 
     MariaDbServer() {
         const std::string data = (m_folder.path() / "data").string();
-        if (run({"mariadb-install-db", "--no-defaults", "--datadir=" + data, "--auth-root-authentication-method=normal",
-                 "--innodb-log-file-size=4M", "--skip-test-db"},
+        if (run({"mariadb-install-db", "--no-defaults", "--datadir=" + data,
+                 "--auth-root-authentication-method=normal", "--innodb-log-file-size=4M", "--skip-test-db"},
                 m_folder.path() / "install.log") != 0) {
             ADD_FAILURE() << "mariadb-install-db failed; see " << (m_folder.path() / "install.log");
             return;
@@ -42,10 +41,14 @@ class MariaDbServer {
     std::string socket() const { return (m_folder.path() / "server.sock").string(); }
 
     void start() {
-        std::vector<std::string> args = {"/usr/sbin/mariadbd", "--no-defaults",
+        std::vector<std::string> args = {"/usr/sbin/mariadbd",
+                                         "--no-defaults",
                                          "--datadir=" + (m_folder.path() / "data").string(),
-                                         "--socket=" + socket(), "--skip-networking", "--innodb-log-file-size=4M",
-                                         "--innodb-buffer-pool-size=16M", "--pid-file=" + (m_folder.path() / "pid").string(),
+                                         "--socket=" + socket(),
+                                         "--skip-networking",
+                                         "--innodb-log-file-size=4M",
+                                         "--innodb-buffer-pool-size=16M",
+                                         "--pid-file=" + (m_folder.path() / "pid").string(),
                                          "--log-error=" + (m_folder.path() / "server.log").string()};
         if (::geteuid() == 0) args.push_back("--user=root");
         m_pid = spawn(args, {});
@@ -94,7 +97,8 @@ class MariaDbServer {
     // A fresh database with the test's account allowed in.
     bool makeDatabase(const std::string& name) {
         return admin({"CREATE DATABASE " + name,
-                      std::string("CREATE USER IF NOT EXISTS '") + kUser + "'@'localhost' IDENTIFIED BY 's3cret-Pw\\'\"'",
+                      std::string("CREATE USER IF NOT EXISTS '") + kUser +
+                          "'@'localhost' IDENTIFIED BY 's3cret-Pw\\'\"'",
                       "GRANT ALL ON " + name + ".* TO '" + kUser + "'@'localhost'"});
     }
 

@@ -1,8 +1,7 @@
 // libTWRestore.so as the updater meets it: a program beside a Lib folder holding the library and its
 // settings binds the one export and calls the operations by slot.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -36,7 +35,8 @@ class CallingProgram {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry(*e);
-            if (!entry.starts_with("TARNWICK_SIM=") && !entry.starts_with("HOME=") && !entry.starts_with("XDG_"))
+            if (!entry.starts_with("TARNWICK_SIM=") && !entry.starts_with("HOME=") &&
+                !entry.starts_with("XDG_"))
                 env.push_back(entry);
         }
         env.push_back("HOME=" + (m_folder.path() / "home").string());
@@ -64,9 +64,10 @@ class CallingProgram {
 
 TEST(RestoreLibrary, TheUpdaterCallsTheSevenOperationsBySlot) {
     CallingProgram updater;
-    WriteFile(updater.settings(),
-              "[COMMON]\nUserBackup=1\nAutoExec=1\nSkipLog=1\n[NAME]\n"
-              "Bluetooth=A Bluetooth name longer than thirty characters\nVolume=TARNWICK\nExecute=VandroAir\n");
+    WriteFile(
+        updater.settings(),
+        "[COMMON]\nUserBackup=1\nAutoExec=1\nSkipLog=1\n[NAME]\n"
+        "Bluetooth=A Bluetooth name longer than thirty characters\nVolume=TARNWICK\nExecute=VandroAir\n");
     const auto [out, err] = updater.run();
     EXPECT_EQ(out,
               "internals exported: 0\n"

@@ -11,27 +11,16 @@
 
 namespace {
 
-std::string Utf8(const char16_t* units) {
+// The names the tests give are ASCII; anything else shows as its code unit.
+std::string Text(const char16_t* units) {
     std::string text;
     for (; *units; ++units) {
-        char32_t c = *units;
-        if (c >= 0xD800 && c < 0xDC00 && units[1] >= 0xDC00 && units[1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (*++units - 0xDC00);
-        }
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else if (c < 0x800) {
-            text += static_cast<char>(0xC0 | c >> 6);
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            text += static_cast<char>(0xE0 | c >> 12);
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
+        if (*units < 0x80) {
+            text += static_cast<char>(*units);
         } else {
-            text += static_cast<char>(0xF0 | c >> 18);
-            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(*units));
+            text += escaped;
         }
     }
     return text;
@@ -62,11 +51,11 @@ int main() {
     std::printf("0 TakeUserInfo: %d\n", restore->TakeUserInfo());
     std::printf("1 RestoreUserInfo: %d\n", restore->RestoreUserInfo());
     restore->GetBluetoothName(name);
-    std::printf("2 GetBluetoothName: %s\n", Utf8(name).c_str());
+    std::printf("2 GetBluetoothName: %s\n", Text(name).c_str());
     restore->GetVolumeName(name);
-    std::printf("3 GetVolumeName: %s\n", Utf8(name).c_str());
+    std::printf("3 GetVolumeName: %s\n", Text(name).c_str());
     restore->GetExecuteName(name);
-    std::printf("4 GetExecuteName: %s\n", Utf8(name).c_str());
+    std::printf("4 GetExecuteName: %s\n", Text(name).c_str());
     std::printf("5 IsAutoExec: %d\n", restore->IsAutoExec());
     std::printf("6 IsSkipLog: %d\n", restore->IsSkipLog());
     ::dlclose(library);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -80,8 +79,9 @@ struct RestoreRig {
 
     tw::sim::SimDongle& dongle() { return bus.dongle(0); }
 
-    void writeSettings(const std::string& text, std::filesystem::perms mode = std::filesystem::perms::owner_read |
-                                                                           std::filesystem::perms::owner_write) {
+    void writeSettings(const std::string& text,
+                       std::filesystem::perms mode = std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_write) {
         std::filesystem::create_directories(program.path() / "Lib");
         const auto path = program.path() / CRestoreSettings::kFileName;
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
@@ -155,7 +155,8 @@ struct RestoreRig {
         const auto header =
             tw::flash::USER0_HDR::fromBytes(std::span<const std::uint8_t, 128>(bytes.data(), 128));
         if (!header.hasSignature()) return {};
-        return std::string(bytes.begin() + 512, bytes.begin() + 512 + std::min<std::uint32_t>(header.dataSize, 3584));
+        return std::string(bytes.begin() + 512,
+                           bytes.begin() + 512 + std::min<std::uint32_t>(header.dataSize, 3584));
     }
     // One value of the dongle's configuration text.
     std::wstring dongleValue(const wchar_t* section, const wchar_t* key) {

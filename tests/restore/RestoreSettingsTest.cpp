@@ -27,9 +27,12 @@ TEST(RestoreSettings, UserBackupIsOnOnlyForExactlyOne) {
         bool toldMissing;
     };
     const Case cases[] = {
-        {"[COMMON]\nUserBackup=1\n", true, false},    {"[common]\nuserbackup=1\n", true, false},
-        {"[COMMON]\nUserBackup=1 \n", false, false},  {"[COMMON]\nUserBackup=0\n", false, false},
-        {"[COMMON]\nUserBackup=\n", false, true},     {"[NAME]\nBluetooth=x\n", false, true},
+        {"[COMMON]\nUserBackup=1\n", true, false},
+        {"[common]\nuserbackup=1\n", true, false},
+        {"[COMMON]\nUserBackup=1 \n", false, false},
+        {"[COMMON]\nUserBackup=0\n", false, false},
+        {"[COMMON]\nUserBackup=\n", false, true},
+        {"[NAME]\nBluetooth=x\n", false, true},
         {nullptr, false, true},
     };
     RestoreRig rig;
@@ -62,13 +65,16 @@ TEST(RestoreSettings, TheUpdatersNamesAndSwitches) {
     EXPECT_TRUE(restore.IsAutoExec());
     EXPECT_FALSE(restore.IsSkipLog());
 
-    rig.writeSettings("[COMMON]\nUserBackup=1\nSkipLog=1\n[NAME]\nBluetooth=\xF0\x9F\x98\x80"
-                      "23456789012345678901234567890\n");
+    rig.writeSettings(
+        "[COMMON]\nUserBackup=1\nSkipLog=1\n[NAME]\nBluetooth=\xF0\x9F\x98\x80"
+        "23456789012345678901234567890\n");
     rig.run();
     EXPECT_FALSE(rig.restore->IsAutoExec());
     EXPECT_TRUE(rig.restore->IsSkipLog());
     // 30 units would end inside the last character: it is left out whole.
-    EXPECT_EQ(Name(&ITWRestore::GetBluetoothName, *rig.restore), u"\U0001F600" u"2345678901234567890123456789");
+    EXPECT_EQ(Name(&ITWRestore::GetBluetoothName, *rig.restore),
+              u"\U0001F600"
+              u"2345678901234567890123456789");
     EXPECT_EQ(Name(&ITWRestore::GetVolumeName, *rig.restore), u"");
 }
 
@@ -114,8 +120,9 @@ TEST(RestoreFailures, AFailedNameWriteIsShownAndLeavesTheConfigurationOffTheDong
 
 TEST(VersionNumber, DigitsInOrderScaledToFourPlaces) {
     const std::pair<const wchar_t*, std::optional<std::uint16_t>> cases[] = {
-        {L"2.3.1", 2310}, {L"2.35", 2350}, {L"2.2", 2200},        {L"2.4", 2400},        {L"2.3.5.7", 2357},
-        {L"10.2", 1020},  {L"v2.3b", 2300}, {L"", std::nullopt}, {L"beta", std::nullopt}, {L"0.0", std::nullopt},
+        {L"2.3.1", 2310},        {L"2.35", 2350},        {L"2.2", 2200},   {L"2.4", 2400},
+        {L"2.3.5.7", 2357},      {L"10.2", 1020},        {L"v2.3b", 2300}, {L"", std::nullopt},
+        {L"beta", std::nullopt}, {L"0.0", std::nullopt},
     };
     for (const auto& [text, number] : cases) EXPECT_EQ(VersionNumber(text), number) << tw::Utf8FromWide(text);
 }

@@ -19,10 +19,14 @@ const BDAddr kNewAddress{0x22, 0x33, 0x44, 0x55, 0x66, 0x77};
 
 // The settings a user leaves on the dongle; Version 2.4 asks for no adjustment of older data.
 const std::vector<RestoreRig::Value> kUserSettings = {
-    {L"SYSTEM", L"Version", L"2.4.0.0"},   {L"SYSTEM", L"DeviceName", L"Desk dongle"},
-    {L"SYSTEM", L"LEDOnOff", L"2"},        {L"HOTKEY", L"Client1", L"Control+F1"},
-    {L"HOTKEY", L"Alias1", L"Tablet"},     {L"HOTKEY", L"BDAddr1", L"11:22:33:44:55:66"},
-    {L"SYSTEM", L"OpenDate1", L"2023-01-05"}, {L"SPECIAL", L"Group2", L"1,5,6,255,255,255,255,255,255,255,255,255,255,"},
+    {L"SYSTEM", L"Version", L"2.4.0.0"},
+    {L"SYSTEM", L"DeviceName", L"Desk dongle"},
+    {L"SYSTEM", L"LEDOnOff", L"2"},
+    {L"HOTKEY", L"Client1", L"Control+F1"},
+    {L"HOTKEY", L"Alias1", L"Tablet"},
+    {L"HOTKEY", L"BDAddr1", L"11:22:33:44:55:66"},
+    {L"SYSTEM", L"OpenDate1", L"2023-01-05"},
+    {L"SPECIAL", L"Group2", L"1,5,6,255,255,255,255,255,255,255,255,255,255,"},
 };
 
 // The text a restore leaves on the dongle: the user's text with the program version cleared (the agent
@@ -35,10 +39,18 @@ std::string RestoredText(const std::string& before, const BDAddr& address) {
     return ini.SaveText();
 }
 
-class RestoreRoundTrip : public ::testing::TestWithParam<InterfaceVersion> {};
+struct Dongle {
+    const char* name;
+    InterfaceVersion version;
+};
+void PrintTo(const Dongle& d, std::ostream* out) {
+    *out << d.name;
+}
+
+class RestoreRoundTrip : public ::testing::TestWithParam<Dongle> {};
 
 TEST_P(RestoreRoundTrip, TheUsersSettingsAndKeyMapsComeBackByteForByte) {
-    RestoreRig rig(GetParam());
+    RestoreRig rig(GetParam().version);
     rig.configure(kUserSettings);
     rig.mapKeys();
     const std::string text = rig.dongleText();
@@ -59,18 +71,17 @@ TEST_P(RestoreRoundTrip, TheUsersSettingsAndKeyMapsComeBackByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Interfaces, RestoreRoundTrip,
-                         ::testing::Values(InterfaceVersion::V10, InterfaceVersion::V14, InterfaceVersion::V21),
-                         [](const auto& info) {
-                             switch (info.param) {
-                                 case InterfaceVersion::V10: return std::string("V10");
-                                 case InterfaceVersion::V14: return std::string("V14");
-                                 default: return std::string("V21");
-                             }
-                         });
+                         ::testing::Values(Dongle{"V10", InterfaceVersion::V10},
+                                           Dongle{"V14", InterfaceVersion::V14},
+                                           Dongle{"V21", InterfaceVersion::V21}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An update that stopped after erasing the user areas (or left a block half-written), and the user runs
 // the updater again: the second take finds nothing good on the dongle and must keep the PC's copies.
 enum class Leftover { Blank, Damaged };
+void PrintTo(Leftover leftover, std::ostream* out) {
+    *out << (leftover == Leftover::Blank ? "Blank" : "Damaged");
+}
 
 class NothingLost : public ::testing::TestWithParam<Leftover> {};
 
@@ -135,6 +146,10 @@ struct Upgrade {
     bool keyMapCleared;
 };
 
+void PrintTo(const Upgrade& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class OlderData : public ::testing::TestWithParam<Upgrade> {};
 
 TEST_P(OlderData, AreAdjustedByTheirVersion) {
@@ -157,20 +172,22 @@ TEST_P(OlderData, AreAdjustedByTheirVersion) {
     EXPECT_EQ(LoadedFunction(rig), static_cast<int>(c.functionAfter));
     EXPECT_EQ(rig.dongleValue(L"SYSTEM", L"AutoPath"), c.autoPathAfter);
     const auto areas = rig.keyMapAreas();
-    EXPECT_EQ(std::all_of(areas.begin(), areas.begin() + 4096, [](auto b) { return b == 0; }), c.keyMapCleared);
+    EXPECT_EQ(std::all_of(areas.begin(), areas.begin() + 4096, [](auto b) { return b == 0; }),
+              c.keyMapCleared);
     EXPECT_EQ(std::equal(areas.begin(), areas.end(), maps.begin()), !c.keyMapCleared);
     EXPECT_EQ(rig.dongleValue(L"SYSTEM", L"Version"), L"");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, OlderData,
-    ::testing::Values(Upgrade{"V2_2", L"2.2", 2, L"/opt/tarnwick", true},
-                      Upgrade{"V2_3_1", L"2.3.1", 1, L"/opt/tarnwick", true},
-                      Upgrade{"V2_35", L"2.35", 1, L"/opt/tarnwick/VandroAir", false},
-                      Upgrade{"V2_4", L"2.4", 1, L"/opt/tarnwick/VandroAir", false},
-                      // No version: the data were brought up to date by a restore the agent has not yet followed.
-                      Upgrade{"Empty", L"", 1, L"/opt/tarnwick/VandroAir", false},
-                      Upgrade{"NoDigits", L"beta", 1, L"/opt/tarnwick/VandroAir", false}),
+    ::testing::Values(
+        Upgrade{"V2_2", L"2.2", 2, L"/opt/tarnwick", true},
+        Upgrade{"V2_3_1", L"2.3.1", 1, L"/opt/tarnwick", true},
+        Upgrade{"V2_35", L"2.35", 1, L"/opt/tarnwick/VandroAir", false},
+        Upgrade{"V2_4", L"2.4", 1, L"/opt/tarnwick/VandroAir", false},
+        // No version: the data were brought up to date by a restore the agent has not yet followed.
+        Upgrade{"Empty", L"", 1, L"/opt/tarnwick/VandroAir", false},
+        Upgrade{"NoDigits", L"beta", 1, L"/opt/tarnwick/VandroAir", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Restore, AnOtherDeviceFunctionIsLoadedAgainBeforeTheNameIsWritten) {
@@ -234,7 +251,8 @@ TEST(Restore, WithoutUserBackupTheDongleStartsAfreshKeepingItsOpenDates) {
     RestoreRig rig(InterfaceVersion::V21, RestoreRig::kBackupOff);
     auto settings = kUserSettings;
     const wchar_t* const dates[] = {L"OpenDate2", L"OpenDate3", L"OpenDate4", L"OpenDate5"};
-    for (int i = 0; i < 4; ++i) settings.push_back({L"SYSTEM", dates[i], L"2023-02-0" + std::to_wstring(i + 2)});
+    for (int i = 0; i < 4; ++i)
+        settings.push_back({L"SYSTEM", dates[i], L"2023-02-0" + std::to_wstring(i + 2)});
     rig.configure(settings);
     rig.run();
     ASSERT_TRUE(rig.restore->TakeUserInfo());
@@ -248,7 +266,8 @@ TEST(Restore, WithoutUserBackupTheDongleStartsAfreshKeepingItsOpenDates) {
         defaults.LoadText(fresh.GetConfigText(1));
     }
     defaults.AddSection(L"SYSTEM")->AddKey(L"OpenDate1")->SetValue(L"2023-01-05");
-    for (int i = 0; i < 4; ++i) defaults.AddSection(L"SYSTEM")->AddKey(dates[i])->SetValue(L"2023-02-0" + std::to_wstring(i + 2));
+    for (int i = 0; i < 4; ++i)
+        defaults.AddSection(L"SYSTEM")->AddKey(dates[i])->SetValue(L"2023-02-0" + std::to_wstring(i + 2));
     EXPECT_EQ(rig.dongleText(), defaults.SaveText());
 }
 

@@ -14,8 +14,9 @@ namespace {
 using tw::sim::InterfaceVersion;
 
 std::string Settings(const MariaDbServer& server, const std::string& password, const char* userBackup = "1") {
-    return std::string("[COMMON]\nUserBackup=") + userBackup + "\nSkipLog=0\n[STATISTICS]\nSocket=" +
-           server.socket() + "\nUser=" + MariaDbServer::kUser + "\nPassword=" + password + "\nDatabase=stats\n";
+    return std::string("[COMMON]\nUserBackup=") + userBackup +
+           "\nSkipLog=0\n[STATISTICS]\nSocket=" + server.socket() + "\nUser=" + MariaDbServer::kUser +
+           "\nPassword=" + password + "\nDatabase=stats\n";
 }
 
 // One update of the rig's dongle from the given version.
@@ -96,8 +97,8 @@ TEST(Statistics, WithoutStatisticsTheRestoreGoesOnAndTheLogSaysWhy) {
     };
     const auto privateFile = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
     const Case cases[] = {
-        {"no client library", Settings(server, MariaDbServer::kPassword), privateFile, "libmariadb-missing.so.3",
-         "libmariadb-missing.so.3: cannot open shared object file"},
+        {"no client library", Settings(server, MariaDbServer::kPassword), privateFile,
+         "libmariadb-missing.so.3", "libmariadb-missing.so.3: cannot open shared object file"},
         {"wrong password", Settings(server, "not-the-password"), privateFile, CMariaDbClient::kLibrary,
          "cannot connect to the server (1045"},
         {"file readable by others", Settings(server, MariaDbServer::kPassword),
