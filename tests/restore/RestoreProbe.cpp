@@ -26,6 +26,9 @@ std::string Text(const char16_t* units) {
     return text;
 }
 
+// The object lives as long as the process, as in the updater.
+ITWRestore* restore = nullptr;
+
 }  // namespace
 
 int main() {
@@ -42,7 +45,7 @@ int main() {
     }
     // The library keeps its own device and settings code to itself.
     std::printf("internals exported: %d\n", ::dlsym(library, "_ZN4CLog11getInstanceEv") != nullptr);
-    ITWRestore* restore = create();
+    restore = create();
     if (!restore) {
         std::printf("no object\n");
         return 1;
@@ -58,6 +61,5 @@ int main() {
     std::printf("4 GetExecuteName: %s\n", Text(name).c_str());
     std::printf("5 IsAutoExec: %d\n", restore->IsAutoExec());
     std::printf("6 IsSkipLog: %d\n", restore->IsSkipLog());
-    ::dlclose(library);
     return 0;
 }
