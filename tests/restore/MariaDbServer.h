@@ -39,6 +39,7 @@ class MariaDbServer {
     ~MariaDbServer() { stop(); }
 
     std::string socket() const { return (m_folder.path() / "server.sock").string(); }
+    std::string scratch() const { return (m_folder.path() / "tmp").string(); }
 
     void start() {
         std::vector<std::string> args = {"/usr/sbin/mariadbd",
@@ -52,7 +53,8 @@ class MariaDbServer {
                                          "--log-error=" + (m_folder.path() / "server.log").string()};
         if (::geteuid() == 0) args.push_back("--user=root");
         m_pid = spawn(args, {});
-        for (int i = 0; i < 300; ++i) {
+        // A busy machine may take a while to start the server: up to a minute.
+        for (int i = 0; i < 1200; ++i) {
             CMariaDbClient probe;
             if (probe.Load(CMariaDbClient::kLibrary) && probe.Connect(root())) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

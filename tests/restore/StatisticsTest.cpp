@@ -70,10 +70,12 @@ TEST(Statistics, TwoUpdatersAtOnceLoseNoCount) {
     ASSERT_TRUE(server.makeDatabase("stats"));
     const StatisticsServer account = server.account("stats");
     constexpr int kEach = 25;
+    LogLines log;
     const auto updater = [&](bool userBackup) {
         CUpdateStatistics statistics(CMariaDbClient::kLibrary, account);
-        ASSERT_TRUE(statistics.IsConnected());
-        for (int i = 0; i < kEach; ++i) EXPECT_TRUE(statistics.Record(userBackup, "2.2", "2030-1-2"));
+        ASSERT_TRUE(statistics.IsConnected()) << log.all();
+        for (int i = 0; i < kEach; ++i)
+            EXPECT_TRUE(statistics.Record(userBackup, "2.2", "2030-1-2")) << log.all();
     };
     std::thread first(updater, true);
     std::thread second(updater, false);
