@@ -28,21 +28,6 @@ constexpr std::uint16_t kSwappedFunctionsBefore = 2300;
 constexpr std::uint16_t kAutoPathWasProgramBefore = 2320;
 constexpr std::uint16_t kKeyMapClearedBefore = 2350;
 
-// UTF-32 text as UTF-16 units. Characters beyond the first plane take two.
-std::u16string Utf16FromWide(std::wstring_view text) {
-    std::u16string units;
-    for (const wchar_t c : text) {
-        const auto code = static_cast<std::uint32_t>(c);
-        if (code < 0x10000) {
-            units += static_cast<char16_t>(code);
-        } else {
-            units += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-            units += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-        }
-    }
-    return units;
-}
-
 // At most `limit` bytes of UTF-8 text, never cut inside a character.
 std::string CutUtf8(std::string text, std::size_t limit) {
     if (text.size() <= limit) return text;
@@ -234,7 +219,7 @@ std::int32_t CTWRestore::writeIdentity() {
 
 void CTWRestore::copyName(const wchar_t* key, char16_t* buffer) const {
     std::fill(buffer, buffer + kNameUnits, u'\0');
-    std::u16string text = Utf16FromWide(m_settings.Value(kName, key));
+    const std::u16string text = tw::Utf16FromUtf8(tw::Utf8FromWide(m_settings.Value(kName, key)));
     std::size_t count = std::min(text.size(), kNameUnits - 1);
     // A character of two units is not split.
     if (count > 0 && count < text.size() && text[count - 1] >= 0xD800 && text[count - 1] < 0xDC00) --count;
