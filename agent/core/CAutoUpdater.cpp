@@ -26,10 +26,14 @@ constexpr std::uint64_t kManifestBytes = 1024 * 1024;
 
 int DownloadCode(FetchResult result) {
     switch (result) {
-        case FetchResult::Done: return CAutoUpdater::kOk;
-        case FetchResult::OpenFailed: return CAutoUpdater::kOpenFailed;
-        case FetchResult::Cancelled: return CAutoUpdater::kCancelled;
-        default: return CAutoUpdater::kTransferFailed;
+        case FetchResult::Done:
+            return CAutoUpdater::kOk;
+        case FetchResult::OpenFailed:
+            return CAutoUpdater::kOpenFailed;
+        case FetchResult::Cancelled:
+            return CAutoUpdater::kCancelled;
+        default:
+            return CAutoUpdater::kTransferFailed;
     }
 }
 
@@ -78,11 +82,13 @@ int CAutoUpdater::ReadOnce(const std::string& url, std::size_t maxBytes, std::st
         LogFailure(url, outcome);
         return kOpenFailed;
     }
-    if (outcome.result != FetchResult::Done && outcome.result != FetchResult::Stopped) LogFailure(url, outcome);
+    if (outcome.result != FetchResult::Done && outcome.result != FetchResult::Stopped)
+        LogFailure(url, outcome);
     return out.empty() ? kNothingRead : kOk;
 }
 
-int CAutoUpdater::DownloadFile(const std::string& url, const std::filesystem::path& file, std::uint64_t maxBytes,
+int CAutoUpdater::DownloadFile(const std::string& url, const std::filesystem::path& file,
+                               std::uint64_t maxBytes,
                                const std::function<void(std::uint64_t, std::uint64_t)>& onProgress) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
@@ -99,7 +105,8 @@ int CAutoUpdater::DownloadFile(const std::string& url, const std::filesystem::pa
     };
     const FetchOutcome outcome = m_http.fetch(request);
     out.close();
-    const int code = outcome.result == FetchResult::Done && !out ? kTransferFailed : DownloadCode(outcome.result);
+    const int code =
+        outcome.result == FetchResult::Done && !out ? kTransferFailed : DownloadCode(outcome.result);
     if (code != kOk && code != kCancelled) LogFailure(url, outcome);
     return code;
 }
@@ -123,7 +130,8 @@ int CAutoUpdater::CheckVersion(const std::string& versionUrl, const std::filesys
 }
 
 int CAutoUpdater::DownloadRelease(const std::string& releaseUrl, const std::filesystem::path& folder,
-                                  std::string_view listName, std::string_view version, const Progress& progress) {
+                                  std::string_view listName, std::string_view version,
+                                  const Progress& progress) {
     m_releaseFolder.clear();
     const int code = DownloadAndVerify(releaseUrl, folder, listName, version, progress);
     // Nothing of a release that was not accepted stays behind to be started by anyone.
@@ -153,7 +161,8 @@ int CAutoUpdater::DownloadAndVerify(const std::string& releaseUrl, const std::fi
     }
     if (!tw::WriteWholeFile(folder / listName, list)) return kTransferFailed;
     std::vector<std::string> checked{std::string(listName)};
-    if (const ReleaseCheck check = VerifyReleaseFiles(folder, version, m_releaseKey, checked); !check.good()) {
+    if (const ReleaseCheck check = VerifyReleaseFiles(folder, version, m_releaseKey, checked);
+        !check.good()) {
         LogRefusal(check.describe());
         return kRefused;
     }
@@ -188,7 +197,8 @@ int CAutoUpdater::DownloadAndVerify(const std::string& releaseUrl, const std::fi
     }
 
     checked.insert(checked.end(), entries.begin(), entries.end());
-    if (const ReleaseCheck check = VerifyReleaseFiles(folder, version, m_releaseKey, checked); !check.good()) {
+    if (const ReleaseCheck check = VerifyReleaseFiles(folder, version, m_releaseKey, checked);
+        !check.good()) {
         LogRefusal(check.describe());
         return kRefused;
     }
@@ -199,7 +209,8 @@ int CAutoUpdater::DownloadAndVerify(const std::string& releaseUrl, const std::fi
 }
 
 bool CAutoUpdater::Verified(const std::filesystem::path& folder) const {
-    if (m_releaseFolder.empty() || folder.lexically_normal() != m_releaseFolder.lexically_normal()) return false;
+    if (m_releaseFolder.empty() || folder.lexically_normal() != m_releaseFolder.lexically_normal())
+        return false;
     const tw::update::ReleaseCheck check =
         tw::update::VerifyReleaseFiles(folder, m_releaseVersion, m_releaseKey, m_releaseFiles);
     if (!check.good()) LogRefusal(check.describe());
@@ -215,7 +226,8 @@ bool CAutoUpdater::StartUpdater(const std::filesystem::path& folder, tw::sys::IP
                                      std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add, error);
     if (error || !starter.start(updater, folder)) {
-        CLog::getInstance().print(__FILE__, __LINE__, "%z2[ERROR] Update: cannot start %s\n", updater.c_str());
+        CLog::getInstance().print(__FILE__, __LINE__, "%z2[ERROR] Update: cannot start %s\n",
+                                  updater.c_str());
         return false;
     }
     return true;

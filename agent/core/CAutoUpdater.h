@@ -36,7 +36,7 @@ inline constexpr char kUpdaterProgramName[] = "Tarnwick_Update";
 // Threads: one thread runs CheckVersion, DownloadRelease and StartUpdater at a time; Cancel() may be
 // called from any other thread meanwhile.
 class CAutoUpdater {
-public:
+  public:
     enum Result : int {
         kOk = 0,
         kOpenFailed = 2,
@@ -84,7 +84,7 @@ public:
     void Cancel() { m_cancel = true; }
     void ResetCancel() { m_cancel = false; }
 
-private:
+  private:
     int ReadOnce(const std::string& url, std::size_t maxBytes, std::string& out);
     int DownloadFile(const std::string& url, const std::filesystem::path& file, std::uint64_t maxBytes,
                      const std::function<void(std::uint64_t, std::uint64_t)>& onProgress);

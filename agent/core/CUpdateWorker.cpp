@@ -42,7 +42,8 @@ void CUpdateWorker::StartDownload(std::string releaseUrl, std::filesystem::path 
         const auto progress = [this](int percent) {
             m_runtime.post(m_owner, tw::update::UM_UPDATE_PROGRESS, static_cast<std::uintptr_t>(percent));
         };
-        const int result = m_updater.DownloadRelease(releaseUrl, folder, tw::update::kFileListName, version, progress);
+        const int result =
+            m_updater.DownloadRelease(releaseUrl, folder, tw::update::kFileListName, version, progress);
         m_runtime.post(m_owner, tw::update::UM_UPDATE_DOWNLOADED, static_cast<std::uintptr_t>(result));
     });
 }

@@ -17,7 +17,7 @@ class MessageRuntime;
 // Threads: the dialog's thread calls every member; the worker thread uses the updater and posts. One job
 // runs at a time; starting another first cancels and waits for the one before.
 class CUpdateWorker {
-public:
+  public:
     CUpdateWorker(tw::msg::MessageRuntime& runtime, tw::msg::QueueId owner, CAutoUpdater& updater);
     ~CUpdateWorker();
     CUpdateWorker(const CUpdateWorker&) = delete;
@@ -34,7 +34,7 @@ public:
 
     const std::string& NewVersion() const { return m_newVersion; }
 
-private:
+  private:
     template <typename Job>
     void Run(Job job);
 

@@ -14,8 +14,8 @@ bool BytesFromHex(std::string_view hex, std::array<std::uint8_t, N>& out) {
     std::size_t length = 0;
     const char* end = nullptr;
     return hex.size() == 2 * N &&
-           sodium_hex2bin(out.data(), N, hex.data(), hex.size(), nullptr, &length, &end) == 0 && length == N &&
-           end == hex.data() + hex.size();
+           sodium_hex2bin(out.data(), N, hex.data(), hex.size(), nullptr, &length, &end) == 0 &&
+           length == N && end == hex.data() + hex.size();
 }
 
 }  // namespace tw::update

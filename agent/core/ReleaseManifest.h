@@ -23,7 +23,7 @@ std::optional<Sha256> FileSha256(const std::filesystem::path& file);
 std::string HexOf(const Sha256& sum);
 
 class CReleaseManifest {
-public:
+  public:
     // Nullopt for a text with a line of another shape, a path that SafeReleasePath refuses, or a path
     // given twice. Blank lines are allowed.
     static std::optional<CReleaseManifest> Parse(std::string_view text);
@@ -32,7 +32,7 @@ public:
     const Sha256* find(const std::filesystem::path& relative) const;
     const std::map<std::filesystem::path, Sha256>& files() const { return m_files; }
 
-private:
+  private:
     std::map<std::filesystem::path, Sha256> m_files;
 };
 

@@ -17,9 +17,8 @@ std::optional<std::filesystem::path> SafeReleasePath(std::string_view entry) {
     if (entry.empty() || entry.find("..") != std::string_view::npos || IsDriveLetterStart(entry)) {
         return std::nullopt;
     }
-    const bool hasControl = std::any_of(entry.begin(), entry.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-    });
+    const bool hasControl = std::any_of(
+        entry.begin(), entry.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
     if (hasControl) return std::nullopt;
     std::string separated(entry);
     std::replace(separated.begin(), separated.end(), '\\', '/');
@@ -30,7 +29,8 @@ std::optional<std::filesystem::path> SafeReleasePath(std::string_view entry) {
     // The last guard: whatever the rules above missed must still resolve inside the folder.
     const std::filesystem::path anchor("/release");
     const std::filesystem::path landed = (anchor / relative).lexically_normal();
-    const auto [anchorEnd, unused] = std::mismatch(anchor.begin(), anchor.end(), landed.begin(), landed.end());
+    const auto [anchorEnd, unused] =
+        std::mismatch(anchor.begin(), anchor.end(), landed.begin(), landed.end());
     if (anchorEnd != anchor.end() || landed == anchor) return std::nullopt;
     return relative;
 }

@@ -32,7 +32,8 @@ ReleaseCheck LoadSignedManifest(const std::filesystem::path& folder, std::string
     if (!text) return {ReleaseVerdict::NoManifest, kManifestName};
     const auto signature = ReadSmallFile(folder / kSignatureName, kMaxSignatureBytes);
     if (!signature) return {ReleaseVerdict::NoSignature, kSignatureName};
-    if (!VerifyReleaseSignature(version, *text, *signature, key)) return {ReleaseVerdict::BadSignature, kSignatureName};
+    if (!VerifyReleaseSignature(version, *text, *signature, key))
+        return {ReleaseVerdict::BadSignature, kSignatureName};
     manifest = CReleaseManifest::Parse(*text);
     if (!manifest) return {ReleaseVerdict::BadManifest, kManifestName};
     return {};
@@ -58,15 +59,24 @@ ReleaseCheck CheckFile(const std::filesystem::path& folder, const CReleaseManife
 std::string ReleaseCheck::describe() const {
     const std::string prefix = file.empty() ? std::string() : file + ": ";
     switch (verdict) {
-        case ReleaseVerdict::Good: return "the release is signed and complete";
-        case ReleaseVerdict::NoManifest: return prefix + "missing, unreadable or too large";
-        case ReleaseVerdict::BadManifest: return prefix + "not a list of SHA-256 sums with safe relative paths";
-        case ReleaseVerdict::NoSignature: return prefix + "missing: the release is not signed";
-        case ReleaseVerdict::BadSignature: return prefix + "not the release key's signature of this version";
-        case ReleaseVerdict::UnsafePath: return prefix + "a path that would leave the release folder";
-        case ReleaseVerdict::NotInManifest: return prefix + "not named in " + kManifestName;
-        case ReleaseVerdict::MissingFile: return prefix + "missing or not a plain file";
-        case ReleaseVerdict::SumDiffers: return prefix + "its SHA-256 sum differs from the signed one";
+        case ReleaseVerdict::Good:
+            return "the release is signed and complete";
+        case ReleaseVerdict::NoManifest:
+            return prefix + "missing, unreadable or too large";
+        case ReleaseVerdict::BadManifest:
+            return prefix + "not a list of SHA-256 sums with safe relative paths";
+        case ReleaseVerdict::NoSignature:
+            return prefix + "missing: the release is not signed";
+        case ReleaseVerdict::BadSignature:
+            return prefix + "not the release key's signature of this version";
+        case ReleaseVerdict::UnsafePath:
+            return prefix + "a path that would leave the release folder";
+        case ReleaseVerdict::NotInManifest:
+            return prefix + "not named in " + kManifestName;
+        case ReleaseVerdict::MissingFile:
+            return prefix + "missing or not a plain file";
+        case ReleaseVerdict::SumDiffers:
+            return prefix + "its SHA-256 sum differs from the signed one";
     }
     return prefix;
 }

@@ -12,7 +12,7 @@ namespace tw::net {
 // libcurl sets them (on). A fetch that receives nothing for stallTimeout on the clock ends as Stalled, so
 // tests stall a server and move a fake clock on instead of waiting.
 class CurlHttpClient final : public IHttpClient {
-public:
+  public:
     struct Options {
         std::string userAgent;
         // The certificate authorities to trust, in one PEM file; empty for the system's own.
@@ -25,7 +25,7 @@ public:
 
     FetchOutcome fetch(const FetchRequest& request) override;
 
-private:
+  private:
     sys::IClock& m_clock;
     Options m_options;
 };

@@ -40,7 +40,7 @@ struct FetchOutcome {
 // Fetches web content over HTTPS only, with the peer's certificate and host name always checked. One
 // fetch blocks its calling thread; a client may serve several threads, each with its own fetch.
 class IHttpClient {
-public:
+  public:
     virtual ~IHttpClient() = default;
     virtual FetchOutcome fetch(const FetchRequest& request) = 0;
 };

@@ -7,7 +7,7 @@ namespace tw::sys {
 // Starts another program of ours the way a user opening it would: no arguments, in the given working
 // folder, without waiting for it.
 class IProgramStarter {
-public:
+  public:
     virtual ~IProgramStarter() = default;
 
     // False when the program could not be started.

@@ -10,7 +10,8 @@ extern char** environ;
 
 namespace tw::sys {
 
-bool SpawnProgramStarter::start(const std::filesystem::path& program, const std::filesystem::path& workingFolder) {
+bool SpawnProgramStarter::start(const std::filesystem::path& program,
+                                const std::filesystem::path& workingFolder) {
     posix_spawn_file_actions_t actions;
     if (::posix_spawn_file_actions_init(&actions) != 0) return false;
     pid_t pid = 0;

@@ -34,7 +34,8 @@ std::string ReadSecretKey(const std::filesystem::path& file, SecretKey& key) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return "cannot read the secret key file " + file.string();
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!update::BytesFromHex(update::TrimBlanks(text), key)) return file.string() + " holds no release secret key";
+    if (!update::BytesFromHex(update::TrimBlanks(text), key))
+        return file.string() + " holds no release secret key";
     return {};
 }
 
@@ -55,7 +56,8 @@ std::string MakeManifest(const std::filesystem::path& folder, std::string& manif
         if (it->is_directory()) continue;
         if (name == update::kManifestName || name == update::kSignatureName) continue;
         const auto safe = update::SafeReleasePath(name);
-        if (!safe || safe->generic_string() != name) return name + ": a name the agent would refuse to download";
+        if (!safe || safe->generic_string() != name)
+            return name + ": a name the agent would refuse to download";
         const auto sum = update::FileSha256(it->path());
         if (!sum) return name + ": cannot be read";
         lines[name] = update::HexOf(*sum) + "  " + name + "\n";
@@ -77,7 +79,8 @@ std::string GenerateKeyPair(const std::filesystem::path& secretKeyFile, std::str
     const std::string text = Hex(secret) + "\n";
     sodium_memzero(secret.data(), secret.size());
     const int fd = ::open(secretKeyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return "cannot create " + secretKeyFile.string() + " (an existing key file is never replaced)";
+    if (fd < 0)
+        return "cannot create " + secretKeyFile.string() + " (an existing key file is never replaced)";
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     if (::close(fd) != 0 || !written) return "cannot write " + secretKeyFile.string();
     publicKeyHex = Hex(publicKey);

@@ -82,16 +82,19 @@ int Run(const Arguments& args) {
     }
     const std::string version = VersionOf(args);
     if (!tw::update::IsVersionText(version)) {
-        return Fail("\"" + version + "\" is not a version like 2.1.0.3; name the folder after it or give --version");
+        return Fail("\"" + version +
+                    "\" is not a version like 2.1.0.3; name the folder after it or give --version");
     }
     if (args.command == "sign") {
         const std::string problem = tw::release::SignRelease(args.folder, version, args.keyFile, publicKey);
         if (!problem.empty()) return Fail(problem);
-        std::cout << "signed release " << version << " in " << args.folder << " for public key " << publicKey << "\n";
+        std::cout << "signed release " << version << " in " << args.folder << " for public key " << publicKey
+                  << "\n";
         return 0;
     }
     const std::string keyText =
-        args.publicKey ? *args.publicKey : CUpdateSettings::Load(CAppSettings(CAppSettings::userFile())).releaseKey;
+        args.publicKey ? *args.publicKey
+                       : CUpdateSettings::Load(CAppSettings(CAppSettings::userFile())).releaseKey;
     const auto key = tw::update::ParseReleasePublicKey(keyText);
     if (!key) return Fail("\"" + keyText + "\" is not a public release key (64 hexadecimal digits)");
     const tw::update::ReleaseCheck check = tw::update::VerifyWholeRelease(args.folder, version, *key);
