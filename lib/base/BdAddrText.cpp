@@ -26,4 +26,8 @@ std::optional<BDAddr> parseBdAddr(std::string_view text) {
     return addr;
 }
 
+bool isAssignedBdAddr(const BDAddr& addr) {
+    return addr != BDAddr{} && addr != BDAddr{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+}
+
 }  // namespace tw

@@ -13,5 +13,8 @@ namespace tw {
 std::string formatBdAddr(const BDAddr& addr);
 // Reads that form (either case); nothing for anything else.
 std::optional<BDAddr> parseBdAddr(std::string_view text);
+// False for all zeros and all ones: what an unset or unknown address reads as, and the placeholder a
+// module configuration image carries until a dongle's own address is written into it.
+bool isAssignedBdAddr(const BDAddr& addr);
 
 }  // namespace tw

@@ -49,6 +49,10 @@ std::int32_t CHIDTrans::BCM_Reset(std::uint16_t index) {
     if (std::int32_t r = Device_Reset(index, 0)) return r;
     wait(10);
     if (std::int32_t r = Device_Reset(index, 1)) return r;
+    return WaitModuleRunning(index);
+}
+
+std::int32_t CHIDTrans::WaitModuleRunning(std::uint16_t index) {
     BTState state;
     for (int poll = 0; poll < 301; ++poll) {
         wait(10);

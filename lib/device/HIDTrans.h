@@ -58,6 +58,9 @@ public:
     std::int32_t Device_DSP_Reset(std::uint16_t index);
     // Restarts the module and waits about three seconds for it to report running.
     std::int32_t BCM_Reset(std::uint16_t index);
+    // The waiting part of BCM_Reset on a module already let go: 0 once it reports running, else the codes
+    // of a failed start.
+    std::int32_t WaitModuleRunning(std::uint16_t index);
     std::int32_t Device_PowerOn(std::uint16_t index);
     std::int32_t Device_PowerOff(std::uint16_t index);
     std::int32_t Device_Flush(std::uint16_t index);

@@ -41,6 +41,9 @@ public:
     void CloseDevices();
     int GetCount() const { return m_nCount.load(std::memory_order_relaxed); }
     std::uint32_t GetError() const { return m_dwError.load(std::memory_order_relaxed); }
+    // Lets a caller of the layers above, whose results are only true or false, tell afterwards whether a
+    // device failed (GetError() not 0) or something else went wrong.
+    void ClearError() { m_dwError.store(0, std::memory_order_relaxed); }
 
     // The HID path the device was opened at; empty for an index not below the count.
     std::string GetDevicePath(std::uint16_t index) const;

@@ -163,14 +163,33 @@ bool CTkAccMem::LoadUserData(std::uint16_t index, std::uint32_t offset, std::uin
     return false;
 }
 
+bool CTkAccMem::readSteadyPage(std::uint16_t index, std::uint16_t address, std::uint8_t* out) {
+    std::uint8_t previous[kPage];
+    for (int read = 0; read < kSteadyReadAttempts; ++read) {
+        if (!m_devices.EEPReadPage(index, address, CTWDevVIf::Page(out, kPage))) return false;
+        if (read > 0 && std::memcmp(previous, out, kPage) == 0) return true;
+        std::memcpy(previous, out, kPage);
+    }
+    return false;
+}
+
+bool CTkAccMem::readSteadyFlash(std::uint16_t index, std::uint32_t address, std::uint8_t* out, std::uint32_t count) {
+    std::vector<std::uint8_t> previous(count);
+    for (int read = 0; read < kSteadyReadAttempts; ++read) {
+        if (!readFlash(index, address, out, count)) return false;
+        if (read > 0 && std::memcmp(previous.data(), out, count) == 0) return true;
+        std::memcpy(previous.data(), out, count);
+    }
+    return false;
+}
+
 bool CTkAccMem::readField(std::uint16_t index, std::uint16_t address, std::uint8_t* out, std::uint32_t length) {
     const std::uint32_t inPage = address & (kPage - 1);
     if (inPage + length > 2 * kPage) return false;  // only fields within two pages are expected
     std::uint8_t pages[2 * kPage];
     const std::uint16_t first = address & 0xFFC0;
-    if (!m_devices.EEPReadPage(index, first, CTWDevVIf::Page(pages, kPage))) return false;
-    if (inPage + length > kPage &&
-        !m_devices.EEPReadPage(index, static_cast<std::uint16_t>(first + kPage), CTWDevVIf::Page(pages + kPage, kPage))) {
+    if (!readSteadyPage(index, first, pages)) return false;
+    if (inPage + length > kPage && !readSteadyPage(index, static_cast<std::uint16_t>(first + kPage), pages + kPage)) {
         return false;
     }
     std::memcpy(out, pages + inPage, length);
@@ -187,9 +206,10 @@ bool CTkAccMem::writeField(std::uint16_t index, std::uint16_t address, std::uint
     const int pageCount = fieldEnd > kPage ? 2 : 1;
     const std::uint16_t first = address & 0xFFC0;
     std::uint8_t pages[2 * kPage];
+    // What is meant to be written: the pages as they truly are, with the new field. A disturbed read taken
+    // for the contents would be written back and then pass its own verification.
     for (int p = 0; p < pageCount; ++p) {
-        const auto at = static_cast<std::uint16_t>(first + p * kPage);
-        if (!m_devices.EEPReadPage(index, at, CTWDevVIf::Page(pages + p * kPage, kPage))) return false;
+        if (!readSteadyPage(index, static_cast<std::uint16_t>(first + p * kPage), pages + p * kPage)) return false;
     }
     std::memset(pages + inPage, 0, fieldEnd - inPage);
     std::memcpy(pages + inPage, data, length);
@@ -267,7 +287,21 @@ bool CTkAccMem::imageContents(std::uint16_t index, std::uint32_t function, std::
     return true;
 }
 
-bool CTkAccMem::ChangeBCMRom(std::uint16_t index, std::uint32_t function, const Progress& progress) {
+bool CTkAccMem::PutIdentity(const ROMHEAD& head, std::span<const std::uint8_t> name, const BDAddr& addr,
+                            std::span<std::uint8_t> contents) {
+    const std::uint64_t nameAt = head.nameAt & 0xFFFF;
+    const std::uint64_t addrAt = head.bdAddrAt & 0xFFFF;
+    if (nameAt + head.nameLength > contents.size() || addrAt + head.bdAddrLength > contents.size()) return false;
+    if (head.bdAddrLength > addr.size()) return false;
+    std::uint8_t* field = contents.data() + nameAt;
+    std::memset(field, 0, head.nameLength);
+    std::memcpy(field, name.data(), std::min<std::size_t>(name.size(), head.nameLength));
+    std::memcpy(contents.data() + addrAt, addr.data(), head.bdAddrLength);
+    return true;
+}
+
+bool CTkAccMem::ChangeBCMRom(std::uint16_t index, std::uint32_t function, const Progress& progress,
+                             const Identity* identity) {
     std::uint32_t source = 0;
     std::uint32_t count = 0;
     if (m_devices.GetCount() == 0 || !imageContents(index, function, source, count)) return false;
@@ -283,9 +317,13 @@ bool CTkAccMem::ChangeBCMRom(std::uint16_t index, std::uint32_t function, const 
         const std::uint32_t take =
             std::min<std::uint32_t>(static_cast<std::uint32_t>(kSectorSize - (source + done) % kSectorSize),
                                     static_cast<std::uint32_t>(buffer.size()) - done);
-        if (!readFlash(index, source + done, buffer.data() + done, take)) return false;
+        // Verification compares with this buffer, so a disturbed read must not get into it.
+        if (!readSteadyFlash(index, source + done, buffer.data() + done, take)) return false;
         done += take;
         report(static_cast<int>(std::uint64_t{std::min(done, count)} * 50 / std::max<std::uint32_t>(count, 1)));
+    }
+    if (identity && (!identityRecord(index) || !PutIdentity(*romHead(index), identity->name, identity->addr, buffer))) {
+        return false;
     }
     for (std::uint32_t k = 0; k < pages; ++k) {
         const auto at = static_cast<std::uint16_t>(k * kPage);

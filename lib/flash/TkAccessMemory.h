@@ -24,9 +24,18 @@ public:
     static constexpr std::uint32_t kRetryDelayMs = 500;
     static constexpr std::uint32_t kMaxNameLength = 16;
     static constexpr std::uint32_t kMaxAddrLength = 6;
+    // EEPROM reads of the identity and of a page about to be rewritten: a page counts as read once two
+    // reads in a row agree, so one disturbed read is never taken for the contents (nor written back).
+    static constexpr int kSteadyReadAttempts = 4;
 
     // Percent done, 0 to 100.
     using Progress = std::function<void(int percent)>;
+
+    // The dongle's Bluetooth identity: its name (zeros after its end) and address.
+    struct Identity {
+        std::uint8_t name[kMaxNameLength] = {};
+        BDAddr addr{};
+    };
 
     static CTkAccMem& getInstance();
 
@@ -47,13 +56,22 @@ public:
     bool SetDeviceName(std::uint16_t index, const std::uint8_t* name, std::uint32_t size);
     bool GetMacAddr(std::uint16_t index, BDAddr& addr);
     bool SetMacAddr(std::uint16_t index, const BDAddr& addr);
-    // Copies the configuration image of device function 1 to 4 into the EEPROM and verifies it.
-    bool ChangeBCMRom(std::uint16_t index, std::uint32_t function, const Progress& progress);
+    // Copies the configuration image of device function 1 to 4 into the EEPROM and verifies it. With an
+    // identity, its name and address are put into the image's fields before the first page is programmed,
+    // so that however far the copy gets, the EEPROM never holds the image's placeholders instead.
+    bool ChangeBCMRom(std::uint16_t index, std::uint32_t function, const Progress& progress,
+                      const Identity* identity = nullptr);
 
     // offset counts from the start of the four user blocks (U - 16384); the block holding it is erased
     // and rewritten with zeros before the data, its first sector last.
     bool SaveUserData(std::uint16_t index, std::uint32_t offset, const std::uint8_t* data, std::uint32_t length);
     bool LoadUserData(std::uint16_t index, std::uint32_t offset, std::uint8_t* data, std::uint32_t length);
+
+    // Writes a name (zeros behind it to the field's end) and an address into the fields the header gives,
+    // in the EEPROM contents of an image (they start at EEPROM address 0). False, with nothing written,
+    // when a field does not lie within the contents or the address field is longer than an address.
+    static bool PutIdentity(const tw::flash::ROMHEAD& head, std::span<const std::uint8_t> name, const BDAddr& addr,
+                            std::span<std::uint8_t> contents);
 
     // The Bluetooth block of the device's record, or null while it has none.
     const tw::flash::ROMHEAD* romHead(std::uint16_t index) const;
@@ -87,8 +105,13 @@ private:
     bool userAccess(std::uint16_t index, std::uint32_t offset, std::uint32_t length, BlockAccess& access) const;
     // Reads count bytes from flash byte address into out, a sector at a time.
     bool readFlash(std::uint16_t index, std::uint32_t address, std::uint8_t* out, std::uint32_t count);
+    // An EEPROM page as two reads in a row give it (kSteadyReadAttempts reads at most).
+    bool readSteadyPage(std::uint16_t index, std::uint16_t address, std::uint8_t* out);
+    // Flash bytes as two reads in a row give them.
+    bool readSteadyFlash(std::uint16_t index, std::uint32_t address, std::uint8_t* out, std::uint32_t count);
     // A field of the EEPROM, which may run into the next page.
     bool readField(std::uint16_t index, std::uint16_t address, std::uint8_t* out, std::uint32_t length);
+
     bool writeField(std::uint16_t index, std::uint16_t address, std::uint32_t fieldLength, const std::uint8_t* data,
                     std::uint32_t length);
 

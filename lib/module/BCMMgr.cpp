@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstring>
 
+#include "lib/base/BdAddrText.h"
 #include "lib/base/CLog.h"
+#include "lib/module/IdentityFile.h"
 #include "lib/settings/ConfigMgr.h"
 #include "platform/sys/IClock.h"
 
@@ -39,26 +41,39 @@ std::int32_t CBCMMgr::BCM_StopService(std::uint16_t index) {
 }
 
 std::int32_t CBCMMgr::BCM_StartService(std::uint16_t index) {
-    if (std::int32_t r = m_device.Device_EEP_Enable(index, 0)) return r;
+    // A module left in reset drops its client and every command after; EEPROM access left on does not.
+    const std::int32_t disabled = m_device.Device_EEP_Enable(index, 0);
     waitMs(50);
-    const std::int32_t r = m_device.Device_Reset(index, 1);
+    std::int32_t r = m_device.Device_Reset(index, 1);
     if (r == 0) waitMs(50);
-    return r;
+    // Whoever comes next expects a module that runs, not one still starting.
+    if (r == 0) r = m_device.WaitModuleRunning(index);
+    return r != 0 ? r : disabled;
 }
 
-// The module is started again whether or not the EEPROM access worked.
 std::int32_t CBCMMgr::ChangeDeviceName(std::uint16_t index, const std::uint8_t* name, std::uint32_t length) {
     BCM_StopService(index);
     const bool written = m_memory.SetDeviceName(index, name, length);
-    BCM_StartService(index);
-    return written ? 0 : kErrFailed;
+    const std::int32_t started = BCM_StartService(index);
+    return written ? started : kErrFailed;
 }
 
 std::int32_t CBCMMgr::GetMacAddress(std::uint16_t index, BDAddr& addr) {
     BCM_StopService(index);
     const bool read = m_memory.GetMacAddr(index, addr);
-    BCM_StartService(index);
-    return read ? 0 : kErrFailed;
+    const std::int32_t started = BCM_StartService(index);
+    return read ? started : kErrFailed;
+}
+
+std::int32_t CBCMMgr::ReadEepromWhileRunning(std::uint16_t index, const std::function<bool()>& read) {
+    const bool enabled = m_device.Device_EEP_Enable(index, 1) == 0;
+    const bool done = enabled && read();
+    m_device.Device_EEP_Enable(index, 0);
+    if (done) return 0;
+    BCM_StopService(index);
+    const bool readStopped = read();
+    const std::int32_t started = BCM_StartService(index);
+    return readStopped ? started : kErrFailed;
 }
 
 std::int32_t CBCMMgr::RecordDeviceMac(std::uint16_t index) {
@@ -87,20 +102,27 @@ std::int32_t CBCMMgr::ChangeROMProc(std::uint16_t index, DEVFUNC function, const
     m_device.Device_PowerOff(index);
     waitMs(100);
     m_device.Device_EEP_Enable(index, 1);
-    // Without this dongle's identity in hand the new image would carry another's, or none: stop before
-    // the EEPROM is touched and let the module run again.
-    const bool backedUp = BackupBCMInfo(index) == 0;
+    const IdentityFile file(index);
+    // Without this dongle's identity in hand, kept where a change cut short cannot take it, the new image
+    // would carry another's, or none: stop before the EEPROM is touched and let the module run again.
+    const bool backedUp = BackupBCMInfo(index) == 0 && (tw::isAssignedBdAddr(m_addr) || restoreFromFile(file));
     waitMs(100);
-    if (!backedUp) {
+    CTkAccMem::Identity identity;
+    std::memcpy(identity.name, m_szName, kNameSize);
+    identity.addr = m_addr;
+    if (!backedUp || !file.Save(identity)) {
+        if (backedUp) CLog::getInstance().print(__FILE__, __LINE__, "%z2[WARNING] Cannot keep the dongle's identity on the PC.\n");
         m_device.Device_EEP_Enable(index, 0);
         m_device.Device_PowerOn(index);
         return kErrFailed;
     }
-    if (!m_memory.ChangeBCMRom(index, function, progress)) return kErrFailed;
-    m_addr[0] = static_cast<std::uint8_t>(m_addr[0] + 1);
+    identity.addr[0] = static_cast<std::uint8_t>(identity.addr[0] + 1);
+    if (!m_memory.ChangeBCMRom(index, function, progress, &identity)) return kErrFailed;
+    m_addr = identity.addr;
     const bool restored = RestoreBCMInfo(index) == 0;
     m_device.Device_EEP_Enable(index, 0);
     m_device.Device_PowerOn(index);
+    if (restored) file.Remove();
     // The module runs the new image now, whatever became of its identity.
     std::int32_t saved = 0;
     if (m_config) {
@@ -110,19 +132,24 @@ std::int32_t CBCMMgr::ChangeROMProc(std::uint16_t index, DEVFUNC function, const
     return restored ? saved : kErrFailed;
 }
 
+bool CBCMMgr::restoreFromFile(const IdentityFile& file) {
+    CTkAccMem::Identity kept;
+    if (!file.Load(kept)) {
+        CLog::getInstance().print(__FILE__, __LINE__,
+                                  "%z2[WARNING] The module holds no address of its own and the PC kept none.\n");
+        return false;
+    }
+    CLog::getInstance().print(__FILE__, __LINE__, "%z3[NOTE] The module's identity is taken from the PC's copy.\n");
+    std::memcpy(m_szName, kept.name, kNameSize);
+    m_addr = kept.addr;
+    return true;
+}
+
 std::int32_t CBCMMgr::ModifyRomInfo(const ROMHEAD& header, std::span<std::uint8_t> image,
                                     std::span<const std::uint8_t> name, const BDAddr& addr) {
-    const std::uint64_t base = header.base & 0xFFFF;
-    const std::uint64_t nameAt = base + (header.nameAt & 0xFFFF);
-    const std::uint64_t addrAt = base + (header.bdAddrAt & 0xFFFF);
-    if (nameAt + header.nameLength > image.size() || addrAt + header.bdAddrLength > image.size()) return kErrFailed;
-    if (header.bdAddrLength > addr.size()) return kErrFailed;
-    // A name shorter than its field is padded with zeros.
-    std::uint8_t* field = image.data() + nameAt;
-    std::memset(field, 0, header.nameLength);
-    std::memcpy(field, name.data(), std::min<std::size_t>(name.size(), header.nameLength));
-    std::memcpy(image.data() + addrAt, addr.data(), header.bdAddrLength);
-    return 0;
+    const std::size_t base = header.base & 0xFFFF;
+    if (base > image.size()) return kErrFailed;
+    return CTkAccMem::PutIdentity(header, name, addr, image.subspan(base)) ? 0 : kErrFailed;
 }
 
 std::int32_t CBCMMgr::extractField(std::uint16_t index, std::uint32_t address, std::uint32_t length,

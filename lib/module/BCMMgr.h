@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "lib/flash/TkAccessMemory.h"
 
 class CConfigMgr;
+class IdentityFile;
 
 // Procedures on the Bluetooth module built on the device operations and the flash layout: stop and start
 // it around EEPROM access, rename the dongle, read its address, back up and restore that identity, switch
@@ -37,11 +39,19 @@ public:
     CBCMMgr(const CBCMMgr&) = delete;
     CBCMMgr& operator=(const CBCMMgr&) = delete;
 
-    // The module held in reset with EEPROM access on, and back.
+    // The module held in reset with EEPROM access on, and back. Starting always lets the module run, also
+    // when EEPROM access could not be switched off, and waits until the module reports running; the result
+    // is the first failure.
     std::int32_t BCM_StopService(std::uint16_t index);
     std::int32_t BCM_StartService(std::uint16_t index);
+    // Both restart the module whatever became of the EEPROM access: kErrFailed when the name could not be
+    // written (or the address read), else the restart's result.
     std::int32_t ChangeDeviceName(std::uint16_t index, const std::uint8_t* name, std::uint32_t length);
     std::int32_t GetMacAddress(std::uint16_t index, BDAddr& addr);
+    // Runs `read`, which only reads the module's EEPROM, with EEPROM access switched on while the module
+    // keeps running and serving its client. A dongle that does not answer that way gets the read inside a
+    // stop-service window instead. 0; kErrFailed when the read failed both ways; or the restart's failure.
+    std::int32_t ReadEepromWhileRunning(std::uint16_t index, const std::function<bool()>& read);
     // Keeps the dongle's own address as "DeviceMac" in the attached configuration (in memory), read from
     // the module (which restarts it) only when the configuration holds none: the configuration store
     // recognises its file as this dongle's copy by it.
@@ -54,6 +64,11 @@ public:
     // Loads the module configuration image of another device function into the EEPROM, keeping the
     // dongle's name and giving it a new address (first byte plus one). The module is left off with EEPROM
     // access on when the image copy fails.
+    //
+    // The identity is kept in the dongle's IdentityFile before the EEPROM is touched and goes into the
+    // image before its first page is programmed; the file is removed once the change is done. An EEPROM
+    // that holds an image's placeholders (an unassigned address) after a change was cut short takes the
+    // identity from that file; without one, nothing is touched and the result is kErrFailed.
     std::int32_t ChangeROMProc(std::uint16_t index, DEVFUNC function, const CTkAccMem::Progress& progress);
 
     // Patches a configuration image held in memory with a name and an address at the header's fields.
@@ -83,6 +98,8 @@ public:
     std::int32_t ReadData(std::uint16_t index, std::uint32_t address, std::uint32_t length, std::uint8_t* data);
 
 private:
+    // The backup taken from the identity file, after an interrupted change left the EEPROM without one.
+    bool restoreFromFile(const IdentityFile& file);
     std::int32_t extractField(std::uint16_t index, std::uint32_t address, std::uint32_t length,
                               std::span<std::uint8_t> out);
 

@@ -490,8 +490,7 @@ bool CConfigMgr::convertMac2Byte(std::wstring_view text, BDAddr& bytes) {
 
 std::optional<BDAddr> CConfigMgr::dongleAddress(std::wstring_view text) {
     BDAddr addr{};
-    if (!convertMac2Byte(text, addr) || addr == BDAddr{} || addr == BDAddr{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})
-        return std::nullopt;
+    if (!convertMac2Byte(text, addr) || !tw::isAssignedBdAddr(addr)) return std::nullopt;
     return addr;
 }
 

@@ -9,9 +9,12 @@
 #include "lib/flash/TkAccessMemory.h"
 #include "lib/flash/UserData.h"
 #include "tests/device/SimRig.h"
+#include "tests/settings/XdgFolders.h"
 
-// One virtual dongle of the given version and layout, opened, with the flash classes on it.
+// One virtual dongle of the given version and layout, opened, with the flash classes on it, and folders of
+// its own for what the device-function change keeps on the PC.
 struct FlashRig {
+    XdgFolders xdg;
     SimRig rig;
     tw::sim::SimDongle& dongle;
     CTkAccMem memory{rig.devices};

@@ -9,6 +9,7 @@
 
 #include "lib/flash/FM25Q32.h"
 #include "lib/base/LangLibrary.h"
+#include "lib/module/IdentityFile.h"
 #include "tests/flash/FlashRig.h"
 
 using namespace tw::dev;
@@ -216,6 +217,40 @@ TEST(IdentityFaults, FailedStopLeavesTheEepromUnwritten) {
     EXPECT_NE(f.eeprom(), before);
 }
 
+TEST(IdentityFaults, TheModuleRunsAgainAfterEveryStopWindow) {
+    FlashRig f;
+    ASSERT_TRUE(f.memory.RefreshMemInfo(0));
+    ASSERT_EQ(f.manager.BCM_StopService(0), 0);
+    f.dongle.faults().add(FaultKind::WrongEcho, CommandMatch{0xEB04, 0x7000});
+    EXPECT_EQ(f.manager.BCM_StartService(0), CHIDTrans::kErrEepEnable) << "the failure is reported";
+    EXPECT_TRUE(f.dongle.module().running()) << "and the module runs, not still starting";
+
+    // A module that does not come up again fails the rename that was written.
+    f.dongle.module().scriptStartFailure(tw::sim::SimModule::StartFailure::Silent);
+    EXPECT_EQ(rename(f, "Stuck"), CHIDTrans::kErrModuleNotReady);
+    f.dongle.module().scriptStartFailure(tw::sim::SimModule::StartFailure::None);
+    EXPECT_EQ(readName(f), "Stuck");
+}
+
+// One disturbed read of a page about to be rewritten must not be written back, nor pass the check after.
+TEST(IdentityFaults, ADisturbedReadIsNeitherWrittenBackNorTakenForTheIdentity) {
+    FlashRig f;
+    ASSERT_TRUE(f.memory.RefreshMemInfo(0));
+    const auto& layout = f.dongle.options().flash;
+    const std::uint32_t outsideFields = 2;  // a byte of page 0 that is neither name nor address
+    ASSERT_LT(outsideFields, layout.bdAddrAt);
+    const auto before = f.eeprom();
+    f.dongle.faults().add(FaultKind::ReadBitFlip, CommandMatch{0xEB04, 0x8000}, outsideFields * 8);
+    EXPECT_EQ(rename(f, "Desk"), 0);
+    EXPECT_EQ(f.eeprom()[outsideFields], before[outsideFields]);
+    EXPECT_EQ(readName(f), "Desk");
+
+    f.dongle.faults().add(FaultKind::ReadBitFlip, CommandMatch{0xEB04, 0x8000}, layout.bdAddrAt * 8);
+    BDAddr addr{};
+    EXPECT_EQ(f.manager.GetMacAddress(0, addr), 0);
+    EXPECT_EQ(addr, f.dongle.options().address);
+}
+
 TEST(FunctionChange, ImageChoiceFollowsTheLayout) {
     struct Case {
         const char* layout;
@@ -268,6 +303,106 @@ TEST(FunctionChange, FailedBackupStopsBeforeTheEepromIsTouched) {
     EXPECT_EQ(f.eeprom(), before);
     expectModuleReleased(f);
     EXPECT_TRUE(f.dongle.module().running());
+}
+
+// The EEPROM contents of a function's image, but for the identity fields, against what the EEPROM holds.
+void expectImageLoaded(FlashRig& f, std::uint32_t function) {
+    const auto& layout = f.dongle.options().flash;
+    std::uint32_t address = 0;
+    std::uint32_t count = 0;
+    ASSERT_TRUE(f.memory.imageContents(0, function, address, count));
+    const auto contents = f.dongle.flash().bytes(address, count);
+    const auto eeprom = f.dongle.eeprom().bytes(0, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool field = (i >= layout.nameAt && i < layout.nameAt + layout.nameLength) ||
+                           (i >= layout.bdAddrAt && i < layout.bdAddrAt + layout.bdAddrLength);
+        if (!field) {
+            ASSERT_EQ(eeprom[i], contents[i]) << "EEPROM byte " << i;
+        }
+    }
+}
+
+BDAddr stepped(BDAddr addr) {
+    ++addr[0];
+    return addr;
+}
+
+TEST(FunctionChange, TheIdentityIsOnThePcWhileTheEepromIsRewritten) {
+    FlashRig f;
+    ASSERT_TRUE(f.memory.RefreshMemInfo(0));
+    ASSERT_EQ(rename(f, "Kitchen"), 0);
+    const IdentityFile file(0);
+    bool looked = false;  // once, while the EEPROM is programmed
+    const auto progress = [&](int percent) {
+        if (percent < 50 || looked) return;
+        looked = true;
+        CTkAccMem::Identity kept;
+        ASSERT_TRUE(file.Load(kept));
+        EXPECT_EQ(nameOf(kept.name, 16), "Kitchen");
+        EXPECT_EQ(kept.addr, f.dongle.options().address);
+    };
+    ASSERT_EQ(f.manager.ChangeROMProc(0, DEVFUNC_2, progress), 0);
+    EXPECT_TRUE(looked);
+    CTkAccMem::Identity gone;
+    EXPECT_FALSE(file.Load(gone)) << "removed once the change is done";
+}
+
+// Pulled out while the image was being programmed: the pages already written carry the identity.
+TEST(FunctionChange, ACopyCutShortLeavesTheIdentityWhole) {
+    FlashRig f;
+    ASSERT_TRUE(f.memory.RefreshMemInfo(0));
+    ASSERT_EQ(rename(f, "Kitchen"), 0);
+    EXPECT_EQ(f.manager.ChangeROMProc(0, DEVFUNC_2,
+                                      [&](int percent) {
+                                          if (percent >= 60 && f.dongle.plugged()) f.dongle.unplug();
+                                      }),
+              CBCMMgr::kErrFailed);
+    f.dongle.replug();
+    ASSERT_TRUE(f.rig.devices.OpenDevices());
+    ASSERT_TRUE(f.memory.RefreshMemInfo(0));
+    EXPECT_EQ(readName(f), "Kitchen");
+    BDAddr addr{};
+    EXPECT_EQ(f.manager.GetMacAddress(0, addr), 0);
+    EXPECT_EQ(addr, stepped(f.dongle.options().address));
+}
+
+// An EEPROM left with an image's placeholders (a change cut short) takes its identity from the PC's copy.
+TEST(FunctionChange, PlaceholdersAreRepairedFromThePcsCopy) {
+    FlashRig f;
+    ASSERT_TRUE(f.memory.RefreshMemInfo(0));
+    const auto& layout = f.dongle.options().flash;
+    const auto placeholders = [&] {
+        f.dongle.eeprom().write(layout.nameAt, std::vector<std::uint8_t>(layout.nameLength, 'Z'));
+        f.dongle.eeprom().write(layout.bdAddrAt, std::vector<std::uint8_t>(layout.bdAddrLength, 0));
+    };
+    placeholders();
+    const auto broken = f.eeprom();
+    EXPECT_EQ(f.manager.ChangeROMProc(0, DEVFUNC_3, {}), CBCMMgr::kErrFailed) << "no copy on the PC";
+    EXPECT_EQ(f.eeprom(), broken);
+    expectModuleReleased(f);
+
+    CTkAccMem::Identity kept;
+    std::memcpy(kept.name, "Den", 3);
+    kept.addr = f.dongle.options().address;
+    ASSERT_TRUE(IdentityFile(0).Save(kept));
+    EXPECT_EQ(f.manager.ChangeROMProc(0, DEVFUNC_3, {}), 0);
+    expectImageLoaded(f, 3);
+    EXPECT_EQ(readName(f), "Den");
+    BDAddr addr{};
+    EXPECT_EQ(f.manager.GetMacAddress(0, addr), 0);
+    EXPECT_EQ(addr, stepped(kept.addr));
+}
+
+TEST(FunctionChange, ADisturbedFlashReadDoesNotGetIntoTheEeprom) {
+    FlashRig f;
+    ASSERT_TRUE(f.memory.RefreshMemInfo(0));
+    std::uint32_t address = 0;
+    std::uint32_t count = 0;
+    ASSERT_TRUE(f.memory.imageContents(0, 2, address, count));
+    const std::uint32_t byte = address % kSectorSize + 100;  // contents byte 100: no identity field
+    f.dongle.faults().add(FaultKind::ReadBitFlip, CommandMatch{0xEB02, 0x8000}, byte * 8);
+    EXPECT_EQ(f.manager.ChangeROMProc(0, DEVFUNC_2, {}), 0);
+    expectImageLoaded(f, 2);
 }
 
 TEST(RomImage, ModifyPatchesNameAndAddressInsideTheImageOnly) {

@@ -8,6 +8,8 @@
 #include "tests/settings/XdgFolders.h"
 #include "tools/twctl/Twctl.h"
 
+using tw::sim::CommandMatch;
+using tw::sim::FaultKind;
 using tw::sim::InterfaceVersion;
 
 namespace {
@@ -75,6 +77,54 @@ TEST(TwctlFlash, UsageErrorsAndFailures) {
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_NE(r.err.find(c.errText), std::string::npos) << r.err;
     }
+}
+
+// Reading the identity leaves the module serving its client; where the dongle answers only with the
+// module held, the module is waited for until it runs again.
+TEST(TwctlFlash, ReadingTheIdentityKeepsTheClientConnected) {
+    TwctlRig t(InterfaceVersion::V21);
+    tw::sim::SimDongle& dongle = t.rig.bus.dongle(0);
+    const BDAddr client{0x31, 0x32, 0x33, 0x34, 0x35, 0x36};
+    t.rig.clock.advance(std::chrono::seconds(1));
+    dongle.module().addClient(client, "0000", true);
+    ASSERT_TRUE(dongle.module().clientConnects(client));
+    for (const auto& args : {std::vector<std::string>{"name"}, {"mac"}, {"function"}}) {
+        const Outcome r = t.run(args);
+        EXPECT_EQ(r.exitCode, tw::twctl::kExitOk) << r.err;
+        EXPECT_EQ(dongle.module().connectedClient(), client) << args[0];
+    }
+    dongle.faults().add(FaultKind::DeviceFailed, CommandMatch{0xEB04, 0x8000});
+    EXPECT_EQ(t.run({"name"}).out, "Tarnwick\n");
+    EXPECT_TRUE(dongle.module().running()) << "back to running before twctl returns";
+}
+
+TEST(TwctlFlash, IdentityFailuresNameTheirCode) {
+    TwctlRig t(InterfaceVersion::V21);
+    tw::sim::SimDongle& dongle = t.rig.bus.dongle(0);
+    struct Case {
+        std::vector<std::string> args;
+        FaultKind fault;
+        CommandMatch match;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"name"}, FaultKind::NoReply, {0xEB02, 0x8000}, "cannot read the dongle's flash layout: the dongle did not answer in time [code 0x80002001]"},
+        {{"mac"}, FaultKind::WrongLength, {0xEB02, 0x8000}, "[code 0x80002000]"},
+        {{"name", "Den"}, FaultKind::EepromWriteFail, {0xEB04, 0x0000}, "cannot write the name: failed [code 0x80000000]"},
+    };
+    for (const Case& c : cases) {
+        dongle.faults().add(c.fault, c.match);
+        const Outcome r = t.run(c.args);
+        EXPECT_EQ(r.exitCode, tw::twctl::kExitFailed) << c.args[0];
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_TRUE(dongle.module().running()) << c.args[0];
+    }
+    // Written, but the module does not come up again: that is no success.
+    dongle.module().scriptStartFailure(tw::sim::SimModule::StartFailure::Silent);
+    const Outcome r = t.run({"name", "Den"});
+    EXPECT_EQ(r.exitCode, tw::twctl::kExitFailed);
+    EXPECT_NE(r.err.find("did not start again"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[code 0x8001000C]"), std::string::npos) << r.err;
 }
 
 TEST(TwctlFlash, DumpsOnBothGenerations) {

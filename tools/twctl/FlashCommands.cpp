@@ -58,8 +58,17 @@ private:
     // dump needs: 0, or the exit code of the failure.
     int openWithLayout() {
         if (const int opened = m_c.open()) return opened;
+        m_c.devices.ClearError();
         if (m_memory.RefreshMemInfo(m_c.index)) return kExitOk;
+        if (m_c.devices.GetError() != 0) return m_c.failed(deviceFailure(), "cannot read the dongle's flash layout");
         return m_c.failed(kErrFailed, "the dongle's flash layout was not found");
+    }
+
+    // Reports a result of the module manager: kErrFailed as the device's failure when a device failed
+    // since the device set's error was cleared, any other code as the module's failure to start again.
+    int failedIdentity(std::int32_t r, const std::string& what) {
+        if (r == kErrFailed) return m_c.failed(m_c.devices.GetError() != 0 ? deviceFailure() : r, "cannot " + what);
+        return m_c.failed(r, "the module did not start again after it was held to " + what);
     }
 
     int name(std::span<const std::string> args) {
@@ -68,15 +77,16 @@ private:
         if (const int opened = openWithLayout()) return opened;
         if (!args.empty()) {
             const std::string& text = args[0];
+            m_c.devices.ClearError();
             const std::int32_t r = m_manager.ChangeDeviceName(m_c.index, reinterpret_cast<const std::uint8_t*>(text.data()),
                                                               static_cast<std::uint32_t>(text.size()));
-            if (r != 0) return m_c.failed(r, "cannot write the name");
+            if (r != 0) return failedIdentity(r, "write the name");
         }
         std::uint8_t bytes[CTkAccMem::kMaxNameLength + 1] = {};
-        m_manager.BCM_StopService(m_c.index);
-        const bool read = m_memory.GetDeviceName(m_c.index, bytes, CTkAccMem::kMaxNameLength);
-        m_manager.BCM_StartService(m_c.index);
-        if (!read) return m_c.failed(kErrFailed, "cannot read the name");
+        m_c.devices.ClearError();
+        const std::int32_t r = m_manager.ReadEepromWhileRunning(
+            m_c.index, [&] { return m_memory.GetDeviceName(m_c.index, bytes, CTkAccMem::kMaxNameLength); });
+        if (r != 0) return failedIdentity(r, "read the name");
         const std::string text(reinterpret_cast<const char*>(bytes));
         if (m_c.json) {
             m_c.out << "{\"name\":" << m_c.jsonString(text) << "}\n";
@@ -89,7 +99,10 @@ private:
     int mac() {
         if (const int opened = openWithLayout()) return opened;
         BDAddr addr{};
-        if (const std::int32_t r = m_manager.GetMacAddress(m_c.index, addr)) return m_c.failed(r, "cannot read the address");
+        m_c.devices.ClearError();
+        const std::int32_t r =
+            m_manager.ReadEepromWhileRunning(m_c.index, [&] { return m_memory.GetMacAddr(m_c.index, addr); });
+        if (r != 0) return failedIdentity(r, "read the address");
         if (m_c.json) {
             m_c.out << "{\"address\":\"" << formatBdAddr(addr) << "\"}\n";
         } else {
@@ -127,14 +140,16 @@ private:
         std::vector<std::uint8_t> eeprom;
         if (m_memory.imageContents(m_c.index, 1, address, count)) {
             eeprom.resize((count + tw::dev::kPageSize - 1) / tw::dev::kPageSize * tw::dev::kPageSize);
-            m_manager.BCM_StopService(m_c.index);
-            std::int32_t r = 0;
-            for (std::size_t at = 0; at < eeprom.size() && r == 0; at += tw::dev::kPageSize) {
-                r = m_c.device.Device_EEP_ReadPage(m_c.index, static_cast<std::uint16_t>(at),
-                                                   CTWDevVIf::Page(eeprom.data() + at, tw::dev::kPageSize));
-            }
-            m_manager.BCM_StartService(m_c.index);
-            if (r != 0) return m_c.failed(r, "cannot read the module's EEPROM");
+            m_c.devices.ClearError();
+            const std::int32_t r = m_manager.ReadEepromWhileRunning(m_c.index, [&] {
+                for (std::size_t at = 0; at < eeprom.size(); at += tw::dev::kPageSize) {
+                    if (!m_c.devices.EEPReadPage(m_c.index, static_cast<std::uint16_t>(at),
+                                                 CTWDevVIf::Page(eeprom.data() + at, tw::dev::kPageSize)))
+                        return false;
+                }
+                return true;
+            });
+            if (r != 0) return failedIdentity(r, "read the module's EEPROM");
         }
         const auto identity = [&](std::size_t i) {
             return (i >= (head.nameAt & 0xFFFF) && i < (head.nameAt & 0xFFFF) + head.nameLength) ||
