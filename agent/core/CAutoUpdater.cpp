@@ -69,7 +69,7 @@ int CAutoUpdater::ReadOnce(const std::string& url, std::size_t maxBytes, std::st
     out.clear();
     FetchRequest request;
     request.url = url;
-    request.maxBytes = UINT64_MAX;
+    request.maxBytes = m_limits.fileBytes;
     request.cancel = &m_cancel;
     // Only the first maxBytes count; the rest is not waited for.
     request.onData = [&](std::string_view data) {
@@ -133,6 +133,10 @@ int CAutoUpdater::DownloadRelease(const std::string& releaseUrl, const std::file
                                   std::string_view listName, std::string_view version,
                                   const Progress& progress) {
     m_releaseFolder.clear();
+    if (!tw::update::IsVersionText(version) || !tw::update::SafeReleasePath(listName)) {
+        LogRefusal("the version or list name is not a plain name");
+        return kRefused;
+    }
     const int code = DownloadAndVerify(releaseUrl, folder, listName, version, progress);
     // Nothing of a release that was not accepted stays behind to be started by anyone.
     if (code != kOk) DeleteFolderTree(folder);
@@ -143,10 +147,6 @@ int CAutoUpdater::DownloadAndVerify(const std::string& releaseUrl, const std::fi
                                     std::string_view listName, std::string_view version,
                                     const Progress& progress) {
     using namespace tw::update;
-    if (!IsVersionText(version) || !SafeReleasePath(listName)) {
-        LogRefusal("the version or list name is not a plain name");
-        return kRefused;
-    }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
 

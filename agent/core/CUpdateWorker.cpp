@@ -4,6 +4,7 @@
 
 #include "agent/core/CAutoUpdater.h"
 #include "agent/core/UpdateMessages.h"
+#include "agent/core/UpdateVersion.h"
 #include "lib/settings/FolderTree.h"
 #include "platform/msg/MessageRuntime.h"
 
@@ -37,8 +38,11 @@ void CUpdateWorker::StartCheck(std::string versionUrl, std::filesystem::path pro
 
 void CUpdateWorker::StartDownload(std::string releaseUrl, std::filesystem::path folder, std::string version) {
     Run([this, releaseUrl = std::move(releaseUrl), folder = std::move(folder), version = std::move(version)] {
-        DeleteFolderTree(folder);
-        m_runtime.clock().sleepFor(kSettleDelay);
+        // The folder is named after the version; a text that is no version names no folder to empty.
+        if (tw::update::IsVersionText(version)) {
+            DeleteFolderTree(folder);
+            m_runtime.clock().sleepFor(kSettleDelay);
+        }
         const auto progress = [this](int percent) {
             m_runtime.post(m_owner, tw::update::UM_UPDATE_PROGRESS, static_cast<std::uintptr_t>(percent));
         };

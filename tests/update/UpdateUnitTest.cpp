@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "agent/core/CAutoUpdater.h"
+#include "agent/core/CUpdateWorker.h"
 #include "agent/core/ReleaseManifest.h"
 #include "agent/core/ReleasePath.h"
 #include "agent/core/ReleaseVerifier.h"
@@ -12,6 +14,8 @@
 #include "agent/core/UpdateVersion.h"
 #include "lib/base/LangLibrary.h"
 #include "lib/settings/AppSettings.h"
+#include "platform/msg/MessageRuntime.h"
+#include "platform/sys/FakeClock.h"
 #include "tests/settings/TempFolder.h"
 #include "tools/tw-release-sign/ReleaseSigner.h"
 
@@ -172,6 +176,41 @@ TEST_F(SignedReleaseTest, SigningRefusesWhatTheAgentWouldRefuse) {
         << "an existing key file is never replaced";
     EXPECT_EQ(std::filesystem::status(keyFile).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A server nobody may ask.
+struct UnaskedServer final : tw::net::IHttpClient {
+    tw::net::FetchOutcome fetch(const tw::net::FetchRequest& request) override {
+        ADD_FAILURE() << "fetched " << request.url;
+        return {};
+    }
+};
+
+TEST(AutoUpdaterRefusalTest, AVersionThatNamesNoFolderTouchesNothing) {
+    TempFolder temp;
+    const std::filesystem::path cache = temp.path() / "VandroAir";
+    Write(cache / "keep", "the user's");
+    UnaskedServer server;
+    CAutoUpdater updater(server, ReleasePublicKey{});
+    for (const char* version : {"..", ".", "", "2.1/..", "2.1.0.1/../.."}) {
+        EXPECT_EQ(updater.DownloadRelease("https://example.invalid/", cache / version, "list_linux.txt",
+                                          version, {}),
+                  CAutoUpdater::kRefused)
+            << version;
+    }
+    EXPECT_EQ(
+        updater.DownloadRelease("https://example.invalid/", cache / "2.1.0.1", "../list", "2.1.0.1", {}),
+        CAutoUpdater::kRefused);
+
+    tw::sys::FakeClock clock;
+    tw::msg::MessageRuntime runtime(clock);
+    const tw::msg::QueueId queue = runtime.createQueue();
+    CUpdateWorker worker(runtime, queue, updater);
+    worker.StartDownload("https://example.invalid/", cache / "..", "..");
+    tw::msg::Message done;
+    ASSERT_TRUE(runtime.get(queue, done));
+    EXPECT_EQ(done.wParam, static_cast<std::uintptr_t>(CAutoUpdater::kRefused));
+    EXPECT_TRUE(std::filesystem::exists(cache / "keep"));
 }
 
 TEST(UpdateSettingsTest, SettingsReplaceTheBuiltInServerKeyAndPage) {
