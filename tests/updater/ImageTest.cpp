@@ -238,7 +238,7 @@ TEST_F(Package, StandardToolsReadBackTheTreeWithItsLongNames) {
     lines.push_back("/Docs");
     lines.push_back("/Docs/Deeper");
     p.moduleImages(lines);
-    ASSERT_TRUE(prepare("TARNWICK")) << r.report.text;
+    ASSERT_TRUE(prepare("VandroAir")) << r.report.text;
 
     const auto& image = r.image.diskImage();
     const auto& g = r.image.geometry();
@@ -271,7 +271,7 @@ TEST_F(Package, StandardToolsReadBackTheTreeWithItsLongNames) {
     const CommandResult dir = runCommand("MTOOLS_SKIP_CHECK=1 mdir -a -i '" + volume.string() + "' ::/Docs/Deeper");
     EXPECT_EQ(dir.status, 0) << dir.output;
     EXPECT_NE(dir.output.find("A very long name that takes three entries.txt"), std::string::npos) << dir.output;
-    EXPECT_NE(dir.output.find("TARNWICK"), std::string::npos) << "the volume label";
+    EXPECT_NE(dir.output.find("VandroAir"), std::string::npos) << "the volume label";
     const fs::path out = p.root / "out";
     const CommandResult copy = runCommand("MTOOLS_SKIP_CHECK=1 mcopy -s -n -i '" + volume.string() + "' ::/ '" + out.string() + "'");
     ASSERT_EQ(copy.status, 0) << copy.output;
