@@ -166,13 +166,28 @@ TEST(Procedure, AFlippedBitOnReadBackCostsOneMoreAttemptAndNeverLandsInTheFlash)
 }
 
 TEST(Procedure, UnpluggedInTheMiddleOfTheWrite) {
-    ProcedureRig r;
-    tw::sim::SimDongle& dongle = r.add(InterfaceVersion::V21);
-    dongle.faults().add(FaultKind::Unplug, CommandMatch{0xEB02, 0x0000}, 50, 1);
-    EXPECT_FALSE(r.run());
-    EXPECT_TRUE(r.view.saw("box 171"));
-    EXPECT_TRUE(r.view.buttonsEnabled);
-    ASSERT_TRUE(r.run()) << r.view.logText;
+    for (const bool afterTheErase : {false, true}) {
+        SCOPED_TRACE(afterTheErase ? "unplugged as the erased table of contents is written" : "during the flash test");
+        ProcedureRig r;
+        r.image.setLayoutKeep(r.temp.path() / "kept" / "flash-layout.bin");
+        tw::sim::SimDongle& dongle = r.add(InterfaceVersion::V21);
+        const auto unplug = [&] { dongle.faults().add(FaultKind::Unplug, CommandMatch{0xEB02, 0x0000}, 50, 1); };
+        if (afterTheErase) {
+            r.view.onStatus = [&](int number) {
+                if (number == 164) unplug();
+            };
+        } else {
+            unplug();
+        }
+        EXPECT_FALSE(r.run());
+        EXPECT_TRUE(r.view.saw("box 171"));
+        EXPECT_TRUE(r.view.buttonsEnabled);
+        EXPECT_EQ(tw::flash::hasMarker(dongle.flash().bytes(0, 16).data(), tw::flash::kTocMarker), !afterTheErase);
+        r.view.onStatus = nullptr;
+        ASSERT_TRUE(r.run()) << r.view.logText;
+        EXPECT_TRUE(tw::flash::hasMarker(dongle.flash().bytes(0, 16).data(), tw::flash::kTocMarker));
+        EXPECT_FALSE(fs::exists(r.temp.path() / "kept" / "flash-layout.bin")) << "kept only until the dongle holds it";
+    }
 }
 
 TEST(Procedure, EepromFailuresRetryWithAFreshIdentityAndFailTheRun) {

@@ -13,6 +13,7 @@
 #include "updater/core/FileListV2.h"
 #include "updater/core/ImageBuild.h"
 #include "updater/core/UpdateErrors.h"
+#include "platform/sys/SystemServices.h"
 
 using namespace tw::updater;
 using tw::flash::getSwapped32;
@@ -45,8 +46,12 @@ public:
 }  // namespace
 
 CUpdateImage& CUpdateImage::getInstance() {
-    static CUpdateImage* const instance =
-        new CUpdateImage(CTWDevice::GetInstance(), tw::sys::processClock(), tw::sys::systemRandom());
+    static CUpdateImage* const instance = [] {
+        auto* image = new CUpdateImage(CTWDevice::GetInstance(), tw::sys::processClock(), tw::sys::systemRandom());
+        const std::filesystem::path cache = tw::sys::userFolders().cacheHome();
+        if (!cache.empty()) image->setLayoutKeep(cache / "Tarnwick_Update" / "flash-layout.bin");
+        return image;
+    }();
     return *instance;
 }
 
@@ -70,8 +75,34 @@ void CUpdateImage::waitDelay() {
 
 bool CUpdateImage::readTableOfContents(Sector& sector) {
     if (!m_devices.SFReadSect(0, sector)) return false;
-    if (!hasMarker(sector.data(), tw::flash::kTocMarker)) return fail(kErrNoLayout);
+    if (hasMarker(sector.data(), tw::flash::kTocMarker)) return true;
+    if (!keptLayout(sector)) return fail(kErrNoLayout);
+    log("The flash layout is taken from the copy kept on the PC.\n");
     return true;
+}
+
+bool CUpdateImage::keptLayout(Sector& sector) const {
+    if (m_layoutKeep.empty()) return false;
+    std::ifstream in(m_layoutKeep, std::ios::binary);
+    Sector kept{};
+    in.read(reinterpret_cast<char*>(kept.data()), static_cast<std::streamsize>(kept.size()));
+    if (in.gcount() != static_cast<std::streamsize>(kept.size()) || !hasMarker(kept.data(), tw::flash::kTocMarker))
+        return false;
+    sector = kept;
+    return true;
+}
+
+void CUpdateImage::keepLayout(const Sector& sector) {
+    if (m_layoutKeep.empty()) return;
+    std::error_code error;
+    std::filesystem::create_directories(m_layoutKeep.parent_path(), error);
+    const std::filesystem::path temporary = m_layoutKeep.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(sector.data()), static_cast<std::streamsize>(sector.size()));
+        if (!out.flush()) return;
+    }
+    std::filesystem::rename(temporary, m_layoutKeep, error);
 }
 
 std::uint32_t CUpdateImage::eraseBlockSize() const { return getSwapped32(&m_toc[48]); }
@@ -246,7 +277,11 @@ bool CUpdateImage::WriteImages(unsigned flags, const Progress& progress) {
     Sector toc;
     Sector again;
     if (!m_devices.SFReadSect(0, toc) || !m_devices.SFReadSect(0, again) || toc != again) return false;
+    // An earlier attempt may have erased the table: write the one the layout was read from.
+    if (!hasMarker(toc.data(), tw::flash::kTocMarker)) toc = m_toc;
     const bool written = writeSteps(flags, progress, toc);
+    std::error_code ignored;
+    if (written && !m_layoutKeep.empty()) std::filesystem::remove(m_layoutKeep, ignored);
     lowerBar(100);
     progress(100);
     return written;
@@ -268,6 +303,7 @@ bool CUpdateImage::writeSteps(unsigned flags, const Progress& progress, Sector& 
             putSwapped32(&toc[464 + 8 * k], r[k].address);
             putSwapped32(&toc[468 + 8 * k], r[k].size);
         }
+        keepLayout(toc);
         log("Prepare SF for FW......");
         lowerBar(0);
         const std::uint32_t from = r[0].address / kSector;

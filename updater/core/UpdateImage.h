@@ -52,6 +52,9 @@ public:
 
     // Where log lines and the step's progress go; null discards them.
     void setReport(tw::updater::IUpdateReport* report);
+    // A file on the PC that keeps the table of contents being written until the dongle holds it again, so
+    // that a dongle whose table was erased by an interrupted write can be updated once more. Empty: none.
+    void setLayoutKeep(std::filesystem::path file) { m_layoutKeep = std::move(file); }
 
     int GetError() const { return m_nError; }
     std::uint32_t GetWriteDelay() const { return m_dwWriteDelay; }
@@ -85,6 +88,8 @@ private:
     void lowerBar(int percent);
     void waitDelay();
     bool readTableOfContents(Sector& sector);
+    bool keptLayout(Sector& sector) const;
+    void keepLayout(const Sector& sector);
     std::uint32_t eraseBlockSize() const;
     bool prepareFirmware(const std::filesystem::path& firmware);
     bool prepareDisk(const std::filesystem::path& appFolder, const std::string& label);
@@ -106,6 +111,7 @@ private:
     Sector m_toc{};
     bool m_bTocValid = false;
     std::uint32_t m_dwWriteDelay = 0;
+    std::filesystem::path m_layoutKeep;
     std::vector<std::uint8_t> m_firmware;
     tw::updater::FatVolume m_volume;
     tw::updater::UserSaverImage m_saver;
