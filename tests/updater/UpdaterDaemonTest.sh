@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Tarnwick_Update --console against tw-dongle-sim daemons of interface 2.1, 1.4 and 1.0: the sample package
-# is written and verified, the disk region cut out of the dongle's flash is a volume fsck.fat and mtools
-# accept holding exactly the package's files, the module gets a fresh identity; a failed EEPROM write ends
-# in its messages, and running the updater again brings the dongle up. The program
-# runs in real time, so the runs here are few; every step's faults are played on virtual time in-process.
-#   UpdaterDaemonTest.sh BIN_DIR PACKAGE_DIR FAKE_RESTORE_LIBRARY
+# Tarnwick_Update --console with its restore library against tw-dongle-sim daemons of interface 2.1, 1.4
+# and 1.0: the sample package is written and verified, the disk region cut out of the dongle's flash is a
+# volume fsck.fat and mtools accept holding exactly the package's files, the module gets a fresh identity
+# and the user's settings come back; a failed EEPROM write ends in its messages, and running the updater
+# again brings the dongle and the settings back. The program runs in real time, so the runs here are few;
+# every step's faults are played on virtual time in-process.
+#   UpdaterDaemonTest.sh BIN_DIR PACKAGE_DIR
 set -euo pipefail
 bin=$1
 package=$2
-fake=$3
 dir=$(mktemp -d)
 pid=""
 stop() {
@@ -35,22 +35,22 @@ region() {
 }
 
 export XDG_RUNTIME_DIR=$dir XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data XDG_CACHE_HOME=$dir/cache HOME=$dir
-export LANG=C.UTF-8 TARNWICK_SIM=$dir/sock TW_FAKE_RESTORE_LOG=$dir/restore.log MTOOLS_SKIP_CHECK=1
+export LANG=C.UTF-8 TARNWICK_SIM=$dir/sock MTOOLS_SKIP_CHECK=1
 cp -r "$package" "$dir/pkg"
-cp "$fake" "$dir/pkg/Lib/libTWRestore.so"
 apps=$dir/pkg/Data/apps
+alias1() { "$bin/twctl" config get HOTKEY Alias1; }
 
 for version in 2.1 1.4 1.0; do
     start "$version"
-    : >"$dir/restore.log"
+    "$bin/twctl" config init >/dev/null
+    "$bin/twctl" config set HOTKEY Alias1 "Tablet $version" >/dev/null
     update || fail "update of a $version dongle"
     for line in "Write region[2]......[OK]" "Verify region[4]......[OK]" "Success!!" "== Succeed writing EEPROM." \
         "== Complete update." "Reset DSP......[OK]"; do
         says "$line" || fail "$version: no '$line'"
     done
-    [ "$(cat "$dir/restore.log")" = "$(printf 'take\nrestore')" ] || fail "$version: the restore library's calls"
+    [ "$(alias1)" = "Tablet $version" ] || fail "$version: the user's setting did not come back"
     [[ "$("$bin/twctl" mac)" == b3:* ]] || fail "$version: the new address does not end in 0xB3"
-    [ "$("$bin/twctl" name)" = "Fake Dongle" ] || fail "$version: the module name"
 
     flash=$dir/state-$version/dongle0.flash
     read -r at stored < <(region "$flash" 2)
@@ -66,14 +66,14 @@ for version in 2.1 1.4 1.0; do
     while read -r file; do cmp -s "$apps/$file" "$dir/copy/$file" || fail "$version: $file differs"; done <<<"$expected"
 done
 
-# 2.1: every EEPROM page write fails; the run fails without restoring, and the next run mends it.
-: >"$dir/restore.log"
+# 1.0: every EEPROM page write fails; the run fails before the user's data are put back (the dongle's
+# copy is erased), and the next run brings the dongle and the settings back.
 ctl fault eeprom-write-fail --times -1
 if update; then fail "an update whose EEPROM writes all failed succeeded"; fi
 says "ROM program error. retry[4]..." || fail "the EEPROM retries"
-[ "$(cat "$dir/restore.log")" = "take" ] || fail "restored onto a dongle whose EEPROM failed"
+says "Restore user information." && fail "restored onto a dongle whose EEPROM failed"
 ctl fault clear
 update || fail "the run after the EEPROM failure"
-[ "$(tail -n 1 "$dir/restore.log")" = "restore" ] || fail "the user's data were not put back"
+[ "$(alias1)" = "Tablet 1.0" ] || fail "the user's setting did not come back after the failed run"
 
 echo "Tarnwick_Update against tw-dongle-sim: ok"

@@ -75,10 +75,6 @@ void writeSamplePackage(const fs::path& folder) {
 
     writeFile(folder / "Q740SFW.ENV" / "Q740SFW.INI", ".COM:TOVAK\n.DVL:Q740SFW.DVL\n.SFL:Tarnwick\n");
     writeFile(folder / "Q740SFW.ENV" / "Q740SFW.DVL", ".DEV:1D54:B001:Tarnwick 1.x\n.DEV:1D54:B002:Tarnwick 2.x\n");
-    // Volume names the disk and the lock by which the running agent is found: the agent's own name.
-    writeFile(folder / "Lib" / "restore.tk",
-              "[COMMON]\nUserBackup=1\nAutoExec=0\nSkipLog=1\n\n[NAME]\nBluetooth=Tarnwick\nVolume=VandroAir\n"
-              "Execute=VandroAir\n");
 }
 
 }  // namespace tw::updater::sample

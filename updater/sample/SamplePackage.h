@@ -23,9 +23,8 @@ std::vector<std::uint8_t> moduleImage(int function, const ModuleImageLayout& lay
 // The file names of the four module images, device functions 1 to 4: "BCM-001_C.BIN", "_A", "_K", "_M".
 std::string moduleImageName(int function);
 
-// Writes a whole update package into `folder`: firmware, application tree with its file list and the
-// module images, environment and device list, and the restore library's settings. The restore library
-// itself is copied in by the build.
+// Writes an update package into `folder`: firmware, application tree with its file list and the module
+// images, environment and device list. The restore library and its settings are copied in by the build.
 void writeSamplePackage(const std::filesystem::path& folder);
 
 }  // namespace tw::updater::sample
