@@ -119,7 +119,9 @@ TEST(UpdaterWindow, NoDongleThenCancelLeavesTheWindowOpen) {
     QObject::connect(&cancel, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box && (box->standardButtons() & QMessageBox::Cancel)) box->done(QMessageBox::Cancel);
-        if (r.control<QLabel>("-1")->text() == "> Can't find any device !") r.window.done(7);
+        // The worker has ended once it gave the buttons back after its last status line.
+        if (r.control<QLabel>("-1")->text() == "> Can't find any device !" && r.control<QPushButton>("1004")->isEnabled())
+            r.window.done(7);
     });
     cancel.start(5);
     EXPECT_EQ(r.exec(), 7);
