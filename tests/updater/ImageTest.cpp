@@ -354,6 +354,34 @@ TEST_F(Package, ListVersionOneScriptsTheTree) {
     EXPECT_TRUE(fs::exists(out / "top.exe"));
 }
 
+TEST_F(Package, ListVersionOneFailures) {
+    struct Case {
+        const char* what;
+        std::string list;
+        int code;
+    };
+    const Case cases[] = {
+        {"a header without folders", ".DN:0:\n.DS:1:\n.FH\n.EX\n", kErrDiskImage},
+        {"a header too deep", ".DN:1:\n.DS:33:\n.FH\n.EX\n", kErrDiskImage},
+        {"a body line without a tag", ".DN:1:\n.DS:1:\n.FH\nno tag here\n", kErrDiskImage},
+        {"a file it lacks", ".DN:1:\n.DS:1:\n.FH\n.MF:gone.txt:\n", kErrOpen},
+        {"a folder never made", ".DN:1:\n.DS:1:\n.FH\n.GD:Nowhere:\n", kErrMissingItem},
+        {"an empty file", ".DN:1:\n.DS:1:\n.FH\n.MF:empty.txt:\n", kErrRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageRig rig;
+        PackageTree tree;
+        std::vector<std::string> unused;
+        tree.moduleImages(unused);
+        tree.file("empty.txt", "");
+        tree.file("Files.txt", c.list);
+        ASSERT_TRUE(rig.image.ReadFlashLayout());
+        EXPECT_FALSE(rig.image.PrepareImages(tree.firmware(10), tree.apps, "TARNWICK"));
+        EXPECT_EQ(rig.image.GetError(), c.code);
+    }
+}
+
 TEST_F(Package, EveryFailureHasItsCode) {
     struct Case {
         const char* what;

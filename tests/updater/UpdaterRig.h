@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,7 +22,11 @@
 struct RecordingReport final : tw::updater::IUpdateReport {
     std::string text;
     std::vector<int> bars;
-    void log(std::string_view line) override { text += line; }
+    std::function<void(std::string_view)> onLog;  // called as each line is logged
+    void log(std::string_view line) override {
+        text += line;
+        if (onLog) onLog(line);
+    }
     void lowerBar(int percent) override { bars.push_back(percent); }
     int count(std::string_view what) const {
         int n = 0;

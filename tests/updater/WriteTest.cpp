@@ -134,6 +134,24 @@ TEST_F(Retries, TableOfContentsGoneAndFirmwareDamagedAfterDeviceFailures) {
     EXPECT_FALSE(tw::flash::hasMarker(r.flash(0, 16).data(), tw::flash::kTocMarker));
 }
 
+TEST_F(Retries, EachVerifyNamesWhatReadBackOtherData) {
+    const std::pair<const char*, int> cases[] = {{"Verify Header......", kErrTocGone},
+                                                 {"Verify region[1]......", kErrVerifyFirmware},
+                                                 {"Verify region[2]......", kErrVerifyDisk},
+                                                 {"Verify region[4]......", kErrVerifyUserSaver}};
+    ASSERT_TRUE(r.image.ReadFlashLayout());
+    ASSERT_TRUE(r.image.PrepareImages(package.firmware, package.apps, "TARNWICK"));
+    for (const auto& [step, code] : cases) {
+        SCOPED_TRACE(step);
+        r.report.onLog = [&](std::string_view line) {
+            if (line == step) r.dongle.faults().add(FaultKind::ReadBitFlip, CommandMatch{0xEB02, 0x8000}, 9, 1);
+        };
+        EXPECT_FALSE(r.image.WriteImages(8, [](int) {}));
+        EXPECT_EQ(r.image.GetError(), code);
+        EXPECT_NE(r.report.text.find(std::string(step) + "[Fail]\n"), std::string::npos);
+    }
+}
+
 TEST_F(Retries, NoLayoutNoImages) {
     auto toc = r.flash(0, 512);
     toc[3] = '-';
