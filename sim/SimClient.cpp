@@ -10,6 +10,9 @@ namespace {
 constexpr std::uint8_t kUsageCapsLock = 0x39;
 constexpr std::uint8_t kUsageScrollLock = 0x47;
 constexpr std::uint8_t kUsageNumLock = 0x53;
+// Modifier keys sent as keys: 0xE0 left Ctrl to 0xE7 right GUI, in the order of the modifier byte's bits.
+constexpr std::uint8_t kUsageLeftCtrl = 0xE0;
+constexpr std::uint8_t kUsageRightGui = 0xE7;
 
 int signed12(std::uint16_t word) {
     const int v = word & 0x0FFF;
@@ -69,8 +72,9 @@ std::string describeModuleWord(std::uint16_t word) {
     return hex("unknown word", word);
 }
 
-SimClient::SimClient(std::recursive_mutex& lock, BdAddr address, std::string pin, bool present)
-    : m_lock(lock), m_address(address), m_pin(std::move(pin)), m_present(present) {}
+SimClient::SimClient(std::recursive_mutex& lock, BdAddr address, std::string pin, bool present,
+                     ClientLayout layout)
+    : m_lock(lock), m_address(address), m_pin(std::move(pin)), m_present(present), m_screen(layout) {}
 
 std::string SimClient::pin() const {
     std::lock_guard guard(m_lock);
@@ -160,6 +164,25 @@ void SimClient::setReportsLamps(bool reports) {
     m_reportsLamps = reports;
 }
 
+ClientLayout SimClient::layout() const {
+    std::lock_guard guard(m_lock);
+    return m_screen.layout();
+}
+
+void SimClient::setLayout(ClientLayout layout) {
+    std::lock_guard guard(m_lock);
+    if (layout == m_screen.layout()) return;
+    m_screen.setLayout(layout);
+    changed();
+}
+
+std::string SimClient::screenText(bool clear) {
+    std::lock_guard guard(m_lock);
+    std::string text = m_screen.text();
+    if (clear) m_screen.clear();
+    return text;
+}
+
 std::vector<ClientLogEntry> SimClient::log() const {
     std::lock_guard guard(m_lock);
     return {m_log.begin(), m_log.end()};
@@ -177,6 +200,13 @@ void SimClient::onChange(std::function<void()> listener) {
 
 void SimClient::changed() {
     if (m_changed) m_changed();
+}
+
+std::uint8_t SimClient::heldModifiers() const {
+    std::uint8_t held = m_modifiers;
+    for (const std::uint8_t key : m_keys)
+        if (key >= kUsageLeftCtrl && key <= kUsageRightGui) held |= static_cast<std::uint8_t>(1 << (key - kUsageLeftCtrl));
+    return held;
 }
 
 void SimClient::releaseAll() {
@@ -204,13 +234,14 @@ void SimClient::receive(std::uint16_t word, sys::IClock::TimePoint now) {
             if (word == 0x2000) releaseAll();
             break;
         case 0x24:
+            // A key already down is no new press.
+            if (m_keys.count(low)) break;
             // The client's keyboard stack toggles its lamp on the press of a lock key.
-            if (!m_keys.count(low)) {
-                if (low == kUsageNumLock) toggleLockLamps(kNumLockLamp);
-                if (low == kUsageCapsLock) toggleLockLamps(kCapsLockLamp);
-                if (low == kUsageScrollLock) toggleLockLamps(kScrollLockLamp);
-            }
+            if (low == kUsageNumLock) toggleLockLamps(kNumLockLamp);
+            if (low == kUsageCapsLock) toggleLockLamps(kCapsLockLamp);
+            if (low == kUsageScrollLock) toggleLockLamps(kScrollLockLamp);
             m_keys.insert(low);
+            m_screen.keyDown(low, heldModifiers(), m_lamps);
             break;
         case 0x25: m_keys.erase(low); break;
         case 0x26: m_modifiers |= low; break;

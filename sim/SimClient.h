@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/sys/IClock.h"
+#include "sim/ClientLayout.h"
+#include "sim/SimScreen.h"
 #include "sim/SimTypes.h"
 
 namespace tw::sim {
@@ -26,11 +28,13 @@ inline constexpr std::uint8_t kCapsLockLamp = 0x02;
 inline constexpr std::uint8_t kScrollLockLamp = 0x04;
 
 // A virtual Bluetooth client (phone, tablet, computer): what the dongle's keyboard, mouse and consumer
-// keys have made of its input state, its lock lamps, and a log of every word it received.
+// keys have made of its input state, its lock lamps, the text its screen shows in its keyboard layout, and
+// a log of every word it received.
 // Thread contract: every call takes the owning dongle's lock.
 class SimClient {
 public:
-    SimClient(std::recursive_mutex& lock, BdAddr address, std::string pin, bool present);
+    SimClient(std::recursive_mutex& lock, BdAddr address, std::string pin, bool present,
+              ClientLayout layout = ClientLayout::Us);
 
     BdAddr address() const { return m_address; }
     std::string pin() const;
@@ -55,12 +59,17 @@ public:
     bool reportsLamps() const;
     void setReportsLamps(bool reports);
 
+    ClientLayout layout() const;
+    void setLayout(ClientLayout layout);
+    // The text typed on the client's screen (UTF-8); clear empties the screen after reading it.
+    std::string screenText(bool clear);
+
     // The most recent words (up to kLogLimit; a long-running daemon must not grow without end).
     static constexpr std::size_t kLogLimit = 100000;
     std::vector<ClientLogEntry> log() const;
     void clearLog();
 
-    // Called, with the dongle's lock held, when the PIN, the range or the lamps change (the module keeps
+    // Called, with the dongle's lock held, when the PIN, the range, the lamps or the layout change (the module keeps
     // these across restarts of the daemon).
     void onChange(std::function<void()> listener);
 
@@ -70,6 +79,8 @@ public:
 private:
     void releaseAll();
     void changed();
+    // The modifier byte with the modifier keys held down as keys.
+    std::uint8_t heldModifiers() const;
 
     std::recursive_mutex& m_lock;
     const BdAddr m_address;
@@ -84,6 +95,7 @@ private:
     int m_wheel = 0;
     std::uint8_t m_lamps = 0;
     bool m_reportsLamps = true;
+    SimScreen m_screen;
     std::deque<ClientLogEntry> m_log;
     std::function<void()> m_changed;
 };

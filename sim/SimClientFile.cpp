@@ -14,7 +14,9 @@ namespace tw::sim {
 
 namespace {
 
-constexpr std::string_view kHeader = "tw-dongle-sim clients 1";
+constexpr std::string_view kHeader = "tw-dongle-sim clients 2";
+// The first version had no layouts: its clients are US clients.
+constexpr std::string_view kHeaderWithoutLayouts = "tw-dongle-sim clients 1";
 constexpr std::string_view kEnd = "end";
 // Names tried for a damaged file before giving up on moving it aside.
 constexpr int kAsideNames = 1000;
@@ -89,7 +91,7 @@ std::string SimClientFile::format(const SimModule::KeptState& state) {
             if (state.paired[i] == client.address) slot = std::to_string(i);
         out += "client " + formatBdAddr(client.address) + " slot=" + slot + " range=" +
                (client.present ? "in" : "out") + " lamps=" + std::to_string(client.lamps & 7) +
-               " pin=" + escape(client.pin) + "\n";
+               " layout=" + std::string(layoutName(client.layout)) + " pin=" + escape(client.pin) + "\n";
     }
     return out + std::string(kEnd) + "\n";
 }
@@ -97,20 +99,27 @@ std::string SimClientFile::format(const SimModule::KeptState& state) {
 std::optional<SimModule::KeptState> SimClientFile::parse(std::string_view text) {
     const auto lines = split(text, '\n');
     // Header, clients, end, and the empty rest behind the last line break.
-    if (lines.size() < 3 || lines.front() != kHeader || lines[lines.size() - 2] != kEnd ||
-        !lines.back().empty())
+    if (lines.size() < 3 || (lines.front() != kHeader && lines.front() != kHeaderWithoutLayouts) ||
+        lines[lines.size() - 2] != kEnd || !lines.back().empty())
         return std::nullopt;
+    const bool withLayouts = lines.front() == kHeader;
     SimModule::KeptState state;
     std::vector<std::optional<std::size_t>> slots;
     for (std::size_t i = 1; i + 2 < lines.size(); ++i) {
         const auto tokens = split(lines[i], ' ');
-        if (tokens.size() != 6 || tokens[0] != "client") return std::nullopt;
+        if (tokens.size() != (withLayouts ? 7u : 6u) || tokens[0] != "client") return std::nullopt;
         const auto address = parseBdAddr(tokens[1]);
         const auto slot = field(tokens[2], "slot");
         const auto range = field(tokens[3], "range");
         const auto lamps = field(tokens[4], "lamps");
-        const auto pin = tokens[5].substr(0, 4) == "pin=" ? unescape(tokens[5].substr(4)) : std::nullopt;
-        if (!address || !slot || !range || !lamps || !pin) return std::nullopt;
+        std::optional<ClientLayout> layout = ClientLayout::Us;
+        if (withLayouts) {
+            const auto name = field(tokens[5], "layout");
+            layout = name ? parseLayoutName(*name) : std::nullopt;
+        }
+        const std::string_view pinToken = tokens.back();
+        const auto pin = pinToken.substr(0, 4) == "pin=" ? unescape(pinToken.substr(4)) : std::nullopt;
+        if (!address || !slot || !range || !lamps || !layout || !pin) return std::nullopt;
         if (*range != "in" && *range != "out") return std::nullopt;
         if (lamps->size() != 1 || (*lamps)[0] < '0' || (*lamps)[0] > '7') return std::nullopt;
         if (*slot == "-") {
@@ -122,7 +131,8 @@ std::optional<SimModule::KeptState> SimClientFile::parse(std::string_view text) 
         }
         for (const auto& known : state.clients)
             if (known.address == *address) return std::nullopt;
-        state.clients.push_back({*address, *pin, *range == "in", static_cast<std::uint8_t>((*lamps)[0] - '0')});
+        state.clients.push_back(
+            {*address, *pin, *range == "in", static_cast<std::uint8_t>((*lamps)[0] - '0'), *layout});
     }
     // The slots in use must be exactly 0..n-1, each once.
     std::vector<std::optional<BdAddr>> paired;

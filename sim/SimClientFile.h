@@ -11,13 +11,14 @@ namespace tw::sim {
 // The text file in which the daemon keeps one dongle's clients and pairing list across its restarts, beside
 // the flash and EEPROM images. One line per client, in the order the module met them:
 //
-//   tw-dongle-sim clients 1
-//   client ff:ee:dd:cc:bb:aa slot=0 range=in lamps=2 pin=0000
-//   client 66:55:44:33:22:11 slot=- range=out lamps=0 pin=12%2034
+//   tw-dongle-sim clients 2
+//   client ff:ee:dd:cc:bb:aa slot=0 range=in lamps=2 layout=fr pin=0000
+//   client 66:55:44:33:22:11 slot=- range=out lamps=0 layout=us pin=12%2034
 //   end
 //
-// slot is the client's place in the pairing list ("-": not paired); the PIN escapes '%', spaces and
-// control bytes as %XX. The closing line tells a whole file from one cut short.
+// slot is the client's place in the pairing list ("-": not paired); layout the client's keyboard layout;
+// the PIN escapes '%', spaces and control bytes as %XX. The closing line tells a whole file from one cut
+// short. Files of version 1, whose lines have no layout, are read as US clients.
 // Thread contract: none of its own; the daemon calls it under the dongle's lock.
 class SimClientFile {
 public:

@@ -67,12 +67,18 @@ const char* SimControl::usage() {
            "  help                                this text\n"
            "  dongles                             the virtual dongles and their state\n"
            "  clients                             the clients of the dongle\n"
-           "  client-add ADDR [--pin PIN]         a client that is paired and in range\n"
-           "  client-new ADDR --pin PIN           a client in range that asks to be paired\n"
+           "  client-add ADDR [--pin PIN] [--layout L]\n"
+           "                                      a client that is paired and in range; L is its\n"
+           "                                      keyboard layout: us (the first time it is not given),\n"
+           "                                      fr, de, mac or ko\n"
+           "  client-new ADDR --pin PIN [--layout L]\n"
+           "                                      a client in range that asks to be paired\n"
            "  client-connect ADDR                 the paired client connects\n"
            "  client-disconnect                   the connected client drops the link\n"
            "  client-leave ADDR                   the client goes out of range\n"
            "  client-lock ADDR num|caps|scroll    the client presses its own lock key\n"
+           "  client-text [ADDR] [--clear]        the text on the screen of the client (the connected\n"
+           "                                      one when ADDR is left out), then empty it with --clear\n"
            "  fault KIND [--group G] [--command C] [--amount N] [--times T]\n"
            "                                      script a fault (T < 0: every time); KIND is one of\n"
            "                                      delay no-reply busy device-failed wrong-echo\n"
@@ -166,12 +172,22 @@ int SimControl::client(SimDongle& dongle, const std::vector<std::string>& words,
             out += slot == paired.end() ? "  not paired" : "  paired slot " + std::to_string(slot - paired.begin());
             out += c->present() ? "  in range" : "  out of range";
             if (connected == c->address()) out += "  connected";
-            out += "  lamps " + std::to_string(c->lockLamps()) + "\n";
+            out += "  lamps " + std::to_string(c->lockLamps());
+            out += "  layout " + std::string(layoutName(c->layout())) + "\n";
         }
         return kOk;
     }
     if (command == "client-disconnect") {
         module.clientDisconnects();
+        return kOk;
+    }
+    if (command == "client-text" && (words.size() == 1 || words[1] == "--clear")) {
+        const auto connected = module.connectedClient();
+        if (!connected) {
+            out = "no client is connected; name one: client-text ADDR\n";
+            return kRefused;
+        }
+        out = module.client(*connected)->screenText(words.size() > 1);
         return kOk;
     }
     if (words.size() < 2) {
@@ -189,7 +205,14 @@ int SimControl::client(SimDongle& dongle, const std::vector<std::string>& words,
             out = "client-new wants --pin PIN\n";
             return kUsage;
         }
-        module.addClient(*address, pin.value_or(""), command == "client-add");
+        const auto layoutText = option(words, "--layout");
+        const auto layout = layoutText ? parseLayoutName(*layoutText) : std::nullopt;
+        if (layoutText && !layout) {
+            out = "--layout wants us, fr, de, mac or ko\n";
+            return kUsage;
+        }
+        SimClient& added = module.addClient(*address, pin.value_or(""), command == "client-add");
+        if (layout) added.setLayout(*layout);
         return kOk;
     }
     SimClient* c = module.client(*address);
@@ -201,6 +224,10 @@ int SimControl::client(SimDongle& dongle, const std::vector<std::string>& words,
         if (module.clientConnects(*address)) return kOk;
         out = "the client cannot connect (not paired, out of range, or the module is not running)\n";
         return kRefused;
+    }
+    if (command == "client-text") {
+        out = c->screenText(std::find(words.begin(), words.end(), "--clear") != words.end());
+        return kOk;
     }
     if (command == "client-leave") {
         if (module.connectedClient() == *address) module.clientDisconnects();

@@ -126,7 +126,7 @@ SimModule::KeptState SimModule::keptState() const {
     KeptState state;
     for (const auto& entry : m_entries)
         state.clients.push_back({entry.client->address(), entry.client->pin(), entry.client->present(),
-                                 entry.client->lockLamps()});
+                                 entry.client->lockLamps(), entry.client->layout()});
     state.paired = m_paired;
     return state;
 }
@@ -148,6 +148,7 @@ void SimModule::restoreKeptState(const KeptState& state) {
         if (find(kept.address)) continue;
         Entry& entry = newEntry(kept.address, kept.pin, kept.present);
         entry.client->setLockLamps(kept.lamps);
+        entry.client->setLayout(kept.layout);
         entry.client->onChange([this] { keptStateChanged(); });
     }
     for (const auto& address : state.paired)

@@ -43,6 +43,7 @@ public:
         std::string pin;
         bool present = true;
         std::uint8_t lamps = 0;
+        ClientLayout layout = ClientLayout::Us;
         bool operator==(const KeptClient&) const = default;
     };
     struct KeptState {
@@ -72,7 +73,7 @@ public:
     // its clients to come back. Pairings of unknown clients are dropped; past eight, the oldest make room.
     void restoreKeptState(const KeptState& state);
     // Called, with the dongle's lock held, after each change of the kept state (clients added, paired or
-    // removed, a client's PIN, range or lamps). One listener; an empty function removes it.
+    // removed, a client's PIN, range, lamps or layout). One listener; an empty function removes it.
     void onKeptStateChange(std::function<void()> listener);
 
     // A client that is paired and in range (paired true), or one that waits to be paired (paired false).

@@ -5,16 +5,21 @@
 
 namespace tw::text {
 
-// Taps through the device operations; a failed tap is not reported (the transfer runs to its end).
+// Taps through the device operations. A failed tap does not stop the transfer (it runs to its end); the
+// first failure is kept for a caller that wants to tell.
 class HidTransKeyPort final : public ITextKeyPort {
 public:
     explicit HidTransKeyPort(CHIDTrans& device) : m_device(device) {}
     void FakeKey(std::uint16_t device, std::uint16_t modifiers, std::uint8_t usage) override {
-        m_device.Device_FakeKey(device, modifiers, usage);
+        const std::int32_t r = m_device.TapKey(device, modifiers, usage);
+        if (m_firstFailure == 0) m_firstFailure = r;
     }
+    // The result of the first tap that failed, or 0.
+    std::int32_t firstFailure() const { return m_firstFailure; }
 
 private:
     CHIDTrans& m_device;
+    std::int32_t m_firstFailure = 0;
 };
 
 }  // namespace tw::text

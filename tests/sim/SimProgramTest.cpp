@@ -136,7 +136,7 @@ TEST_F(SimProgramClients, PairingsAndClientsSurviveARestart) {
         ASSERT_EQ(runningStatus(), "0x8002");
         ctl({"client-new", tablet, "--pin", "1234"});
         ctl({"client-leave", tablet});
-        ctl({"client-new", phone, "--pin", "0000"});
+        ctl({"client-new", phone, "--pin", "0000", "--layout", "de"});
         // The host pairs the phone: pairing mode, then its PIN typed as key taps.
         auto port = tw::hid::createSimSocketPort(socket);
         auto device = port->open(port->enumerate(tw::sim::kVendorId, tw::sim::kProduct2x)[2].path);
@@ -148,8 +148,8 @@ TEST_F(SimProgramClients, PairingsAndClientsSurviveARestart) {
             ASSERT_TRUE(moduleWord(*device, static_cast<std::uint16_t>(0x2500 | c)));
         }
         ctl({"client-lock", phone, "caps"});
-        EXPECT_EQ(ctl({"clients"}), tablet + "  not paired  out of range  lamps 0\n" + phone +
-                                        "  paired slot 0  in range  connected  lamps 2\n");
+        EXPECT_EQ(ctl({"clients"}), tablet + "  not paired  out of range  lamps 0  layout us\n" + phone +
+                                        "  paired slot 0  in range  connected  lamps 2  layout de\n");
         EXPECT_EQ(daemon->stop(), 0);
     }
     EXPECT_TRUE(fs::exists(dir / "state" / "dongle0.clients"));
@@ -157,8 +157,8 @@ TEST_F(SimProgramClients, PairingsAndClientsSurviveARestart) {
     {
         auto daemon = start();
         EXPECT_EQ(runningStatus(), "0x8001") << "the module waits for its paired client";
-        EXPECT_EQ(ctl({"clients"}), tablet + "  not paired  out of range  lamps 0\n" + phone +
-                                        "  paired slot 0  in range  lamps 2\n");
+        EXPECT_EQ(ctl({"clients"}), tablet + "  not paired  out of range  lamps 0  layout us\n" + phone +
+                                        "  paired slot 0  in range  lamps 2  layout de\n");
         ctl({"client-connect", phone});
         EXPECT_NE(ctl({"clients"}).find(phone + "  paired slot 0  in range  connected"), std::string::npos);
     }
@@ -186,7 +186,7 @@ TEST_F(SimProgramClients, ADamagedClientsFileCostsThePairingsOnly) {
     EXPECT_TRUE(contents(dir / "state" / "dongle0.flash") == flash) << "the flash image is untouched";
     EXPECT_TRUE(contents(dir / "state" / "dongle0.eeprom") == eeprom) << "the EEPROM image is untouched";
     auto daemon = start();
-    EXPECT_EQ(ctl({"clients"}), "66:55:44:33:22:11  paired slot 0  in range  lamps 0\n")
+    EXPECT_EQ(ctl({"clients"}), "66:55:44:33:22:11  paired slot 0  in range  lamps 0  layout us\n")
         << "the clients made after the damage are kept";
 }
 

@@ -14,6 +14,7 @@
 #include "tools/twctl/FlashCommands.h"
 #include "tools/twctl/KeyText.h"
 #include "tools/twctl/SettingsCommands.h"
+#include "tools/twctl/TypeCommand.h"
 
 namespace tw::twctl {
 
@@ -205,7 +206,7 @@ int Session::run(const std::vector<std::string>& all) {
         }
     }
     if (positional.empty() || positional[0] == "help") {
-        (positional.empty() ? m_err : m_out) << kUsage << kFlashUsage << kSettingsUsage << kOptionsNote;
+        (positional.empty() ? m_err : m_out) << kUsage << kFlashUsage << kSettingsUsage << kTypeUsage << kOptionsNote;
         return positional.empty() ? kExitUsage : kExitOk;
     }
     m_command = positional[0];
@@ -250,6 +251,7 @@ int Session::dispatch(const std::string& command, Args args) {
         [this](std::uint32_t at, std::span<const std::uint8_t> bytes) { hexdump(at, bytes); }, parseNumber, jsonString};
     if (const auto result = runFlashCommand(flashContext, command, args)) return *result;
     if (const auto result = runSettingsCommand(flashContext, command, args)) return *result;
+    if (const auto result = runTypeCommand(flashContext, m_in, command, args)) return *result;
     return usage("unknown command or wrong arguments: " + command);
 }
 
