@@ -40,7 +40,7 @@ std::int32_t CHostTransMgr::TransToDevice(std::uint16_t device, std::u16string_v
     const tw::text::TextSettings settings = m_settings(device);
     const std::unique_ptr<CNation> nation = CNation::Create(settings, m_keys, m_clock);
     if (!nation) {
-        CLog::getInstance().print(__FILE__, __LINE__, "%z3Locale %u of device %u selects no layout; nothing typed",
+        CLog::getInstance().print(__FILE__, __LINE__, "%z2Locale %u of device %u selects no layout; nothing typed",
                                   settings.locale, device);
         return kErrNoLayout;
     }
