@@ -23,18 +23,7 @@ std::string printableAscii() {
     return text;
 }
 
-std::u16string utf16(const std::string& utf8) {
-    std::u16string out;
-    for (const wchar_t c : tw::WideFromUtf8(utf8)) {
-        if (c < 0x10000) {
-            out += static_cast<char16_t>(c);
-        } else {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
-    }
-    return out;
-}
+std::u16string utf16(const std::string& utf8) { return tw::Utf16FromWide(tw::WideFromUtf8(utf8)); }
 
 std::string utf8(char32_t c) { return tw::Utf8FromWide(std::wstring(1, static_cast<wchar_t>(c))); }
 

@@ -58,22 +58,14 @@ std::string codeText(char32_t ch) {
 // UTF-16 of valid UTF-8; nothing for text that is not.
 std::optional<std::u16string> utf16Of(const std::string& bytes, std::size_t& badCharacter) {
     const std::wstring wide = tw::WideFromUtf8(bytes);
-    std::u16string out;
     for (std::size_t i = 0; i < wide.size(); ++i) {
-        const auto c = static_cast<char32_t>(wide[i]);
         // Bytes that are no UTF-8 come back as lone surrogates, which UTF-8 cannot carry.
-        if (c >= 0xD800 && c <= 0xDFFF) {
+        if (wide[i] >= 0xD800 && wide[i] <= 0xDFFF) {
             badCharacter = i + 1;
             return std::nullopt;
         }
-        if (c < 0x10000) {
-            out += static_cast<char16_t>(c);
-        } else {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
     }
-    return out;
+    return tw::Utf16FromWide(wide);
 }
 
 class TypeCommand {
