@@ -90,6 +90,16 @@ protected:
         return code;
     }
 
+    // A PASTE setting saved on the dongle. The first save reads the dongle's own address, which holds the
+    // module in reset: the client then connects again.
+    void setPaste(const std::string& key, const std::string& value) {
+        ASSERT_EQ(twctl({"config", "set", "PASTE", key, value}), 0);
+        if (dongle.module().connectedClient()) return;
+        rig.clock.advance(std::chrono::seconds(1));
+        EXPECT_TRUE(dongle.module().clientConnects(kClient));
+        rig.clock.advance(std::chrono::seconds(1));
+    }
+
     // The agent's road: the transfer on the device operations of the process.
     void paste(const std::string& text, std::uint32_t targetOS, std::uint32_t locale) {
         EXPECT_EQ(rig.trans.Device_Connect(), 0);
@@ -148,20 +158,20 @@ TEST_F(RoundTrip, CharactersWithoutKeysAreNamedAndTheRestArrives) {
 
 TEST_F(RoundTrip, TheDonglesSettingsChooseTheLayoutAndTheSwitchKey) {
     client->setLayout(ClientLayout::De);
-    ASSERT_EQ(twctl({"config", "set", "PASTE", "Locale", "3"}), 0);
+    setPaste("Locale", "3");
     EXPECT_EQ(twctl({"type"}, nullptr, "Grüße, ^_^\n"), 0);
     EXPECT_EQ(client->screenText(true), "Grüße, ^_^\n");
 
     // Korean with Shift+Space as the switch: the screen's input method does not know it, so the Hangul
     // arrives as the letters of its keys while the switch key shows as a space.
     client->setLayout(ClientLayout::Ko);
-    ASSERT_EQ(twctl({"config", "set", "PASTE", "Locale", "1"}), 0);
-    ASSERT_EQ(twctl({"config", "set", "PASTE", "LangSwitchKey", "2"}), 0);
+    setPaste("Locale", "1");
+    setPaste("LangSwitchKey", "2");
     EXPECT_EQ(twctl({"type", "a가"}), 0);
     EXPECT_EQ(client->screenText(true), "a rk");
 
     std::string err;
-    ASSERT_EQ(twctl({"config", "set", "PASTE", "Locale", "7"}), 0);
+    setPaste("Locale", "7");
     EXPECT_EQ(twctl({"type", "abc"}, &err), 1);
     EXPECT_NE(err.find("PASTE Locale 7 names no layout"), std::string::npos) << err;
     EXPECT_EQ(client->screenText(true), "");

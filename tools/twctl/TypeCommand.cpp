@@ -101,6 +101,7 @@ public:
         const auto units = utf16Of(*text, bad);
         if (!units) return m_c.usage("the text is not UTF-8 (character " + std::to_string(bad) + ")");
 
+        if (const int opened = m_c.open()) return opened;
         BTState state;
         if (const std::int32_t r = m_c.device.Device_GetState(m_c.index, state))
             return m_c.failed(r, "cannot read the state");
