@@ -136,18 +136,4 @@ std::string Utf8FromUtf16(std::u16string_view text) {
     return bytes;
 }
 
-std::u16string Utf16FromWide(std::wstring_view text) {
-    std::u16string out;
-    for (const wchar_t wide : text) {
-        const auto c = static_cast<char32_t>(wide);
-        if (c < 0x10000) {
-            out += static_cast<char16_t>(c);
-        } else {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
-    }
-    return out;
-}
-
 }  // namespace tw

@@ -11,8 +11,6 @@ namespace tw {
 // cannot carry (other lone surrogates, values beyond U+10FFFF) are written as U+FFFD.
 std::wstring WideFromUtf8(std::string_view bytes);
 std::string Utf8FromWide(std::wstring_view text);
-// Wide text as UTF-16 code units: characters beyond U+FFFF as surrogate pairs, the rest as they are.
-std::u16string Utf16FromWide(std::wstring_view text);
 
 }  // namespace tw
 

@@ -23,8 +23,6 @@ std::string printableAscii() {
     return text;
 }
 
-std::u16string utf16(const std::string& utf8) { return tw::Utf16FromWide(tw::WideFromUtf8(utf8)); }
-
 std::string utf8(char32_t c) { return tw::Utf8FromWide(std::wstring(1, static_cast<wchar_t>(c))); }
 
 // Every row of the Hangul tables: 28 syllables that together take each initial, vowel and final, the
@@ -108,7 +106,7 @@ protected:
         settings.targetOS = targetOS;
         settings.locale = locale;
         CHostTransMgr transfer(keys, [&](std::uint16_t) { return settings; }, rig.clock);
-        EXPECT_EQ(transfer.TransToDevice(0, utf16(text)), 0);
+        EXPECT_EQ(transfer.TransToDevice(0, tw::Utf16FromUtf8(text)), 0);
         rig.trans.Device_DisConnect();
     }
 

@@ -65,7 +65,7 @@ std::optional<std::u16string> utf16Of(const std::string& bytes, std::size_t& bad
             return std::nullopt;
         }
     }
-    return tw::Utf16FromWide(wide);
+    return tw::Utf16FromUtf8(bytes);
 }
 
 class TypeCommand {
