@@ -59,29 +59,27 @@ void CTWRestore::closeDongle() {
 
 bool CTWRestore::takeConfiguration() {
     CConfigMgr& config = m_site.config;
+    CLog& log = CLog::getInstance();
     m_keptPcCopies = false;
-    switch (CheckDongleConfig(m_site.memory, kDevice)) {
-        case DongleConfigState::Unreadable:
-            CLog::getInstance().print(
-                __FILE__, __LINE__,
-                "%z2[WARNING] The dongle's configuration cannot be read: nothing taken.\n");
-            return false;
-        case DongleConfigState::Intact:
-            config.InitConfig(kDevice);
-            return true;
-        case DongleConfigState::Blank:
-        case DongleConfigState::Damaged:
-            break;
+    const DongleConfigState state = CheckDongleConfig(m_site.memory, kDevice);
+    if (state == DongleConfigState::Intact) {
+        config.InitConfig(kDevice);
+        return true;
     }
-    // What the dongle lost, the PC may still hold from an earlier take: taking the dongle's state now would
-    // put defaults over it.
+    // What the dongle lost, or no longer shows, the PC may still hold from an earlier take (an update that
+    // stopped half-way): taking the dongle's state now would put defaults over it.
     if (config.LoadConfigFromFile(kDevice) == 0) {
-        CLog::getInstance().print(
+        log.print(
             __FILE__, __LINE__,
-            "%z2[WARNING] The dongle's configuration is blank or damaged: the copy on the PC "
+            "%z2[WARNING] The dongle's configuration is blank, damaged or unreadable: the copy on the PC "
             "is kept.\n");
         m_keptPcCopies = true;
         return true;
+    }
+    if (state == DongleConfigState::Unreadable) {
+        log.print(__FILE__, __LINE__,
+                  "%z2[WARNING] The dongle's configuration cannot be read: nothing taken.\n");
+        return false;
     }
     config.InitConfig(kDevice);  // a new dongle: defaults
     return true;

@@ -78,9 +78,20 @@ INSTANTIATE_TEST_SUITE_P(Interfaces, RestoreRoundTrip,
 
 // An update that stopped after erasing the user areas (or left a block half-written), and the user runs
 // the updater again: the second take finds nothing good on the dongle and must keep the PC's copies.
-enum class Leftover { Blank, Damaged };
+enum class Leftover { Blank, Damaged, Unreadable };
+const char* Name(Leftover leftover) {
+    switch (leftover) {
+        case Leftover::Blank:
+            return "Blank";
+        case Leftover::Damaged:
+            return "Damaged";
+        case Leftover::Unreadable:
+            return "Unreadable";
+    }
+    return "";
+}
 void PrintTo(Leftover leftover, std::ostream* out) {
-    *out << (leftover == Leftover::Blank ? "Blank" : "Damaged");
+    *out << Name(leftover);
 }
 
 class NothingLost : public ::testing::TestWithParam<Leftover> {};
@@ -109,6 +120,8 @@ TEST_P(NothingLost, UpdateFailsAndTheUserRunsTheUpdaterAgain) {
         std::copy(half.begin(), half.end(), block.begin() + 512);
         rig.dongle().flash().write(rig.userStart(), block);
     }
+    // Erased whole and nothing written yet: not even the flash layout is there.
+    if (GetParam() == Leftover::Unreadable) rig.dongle().flash().fill(0xFF);
     const std::string file = ReadFile(rig.config->GetConfigFileName(0));
     const std::string winMap = ReadFile(IKeyMap::GetKeymapWinFileName(0));
 
@@ -123,10 +136,9 @@ TEST_P(NothingLost, UpdateFailsAndTheUserRunsTheUpdaterAgain) {
     EXPECT_EQ(rig.dongleText(), RestoredText(text, kNewAddress));
 }
 
-INSTANTIATE_TEST_SUITE_P(Leftovers, NothingLost, ::testing::Values(Leftover::Blank, Leftover::Damaged),
-                         [](const auto& info) {
-                             return std::string(info.param == Leftover::Blank ? "Blank" : "Damaged");
-                         });
+INSTANTIATE_TEST_SUITE_P(Leftovers, NothingLost,
+                         ::testing::Values(Leftover::Blank, Leftover::Damaged, Leftover::Unreadable),
+                         [](const auto& info) { return std::string(Name(info.param)); });
 
 TEST(Restore, ANewDongleWithoutAnyCopyOnThePcStartsFromDefaults) {
     RestoreRig rig;
@@ -269,6 +281,20 @@ TEST(Restore, WithoutUserBackupTheDongleStartsAfreshKeepingItsOpenDates) {
     for (int i = 0; i < 4; ++i)
         defaults.AddSection(L"SYSTEM")->AddKey(dates[i])->SetValue(L"2023-02-0" + std::to_wstring(i + 2));
     EXPECT_EQ(rig.dongleText(), defaults.SaveText());
+}
+
+TEST(Restore, WithoutUserBackupTheOpenDatesSurviveAnUpdateThatWipedTheFlash) {
+    RestoreRig rig(InterfaceVersion::V21, RestoreRig::kBackupOff);
+    rig.configure(kUserSettings);
+    rig.run();
+    ASSERT_TRUE(rig.restore->TakeUserInfo());
+    rig.dongle().flash().fill(0xFF);  // the update stopped before it wrote anything back
+
+    rig.run();
+    EXPECT_TRUE(rig.restore->TakeUserInfo());
+    rig.update();
+    ASSERT_TRUE(rig.restore->RestoreUserInfo());
+    EXPECT_EQ(rig.dongleValue(L"SYSTEM", L"OpenDate1"), L"2023-01-05");
 }
 
 }  // namespace
