@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "restore/MariaDbClient.h"
+#include "tests/settings/FileText.h"
 #include "tests/settings/TempFolder.h"
 
 extern char** environ;
@@ -28,10 +29,12 @@ class MariaDbServer {
 
     MariaDbServer() {
         const std::string data = (m_folder.path() / "data").string();
-        if (run({"mariadb-install-db", "--no-defaults", "--datadir=" + data,
+        std::filesystem::create_directory(scratch());
+        // Servers made at once must not share a scratch folder: their temporary tables' names collide.
+        if (run({"mariadb-install-db", "--no-defaults", "--datadir=" + data, "--tmpdir=" + scratch(),
                  "--auth-root-authentication-method=normal", "--innodb-log-file-size=4M", "--skip-test-db"},
                 m_folder.path() / "install.log") != 0) {
-            ADD_FAILURE() << "mariadb-install-db failed; see " << (m_folder.path() / "install.log");
+            ADD_FAILURE() << "mariadb-install-db failed:\n" << ReadFile(m_folder.path() / "install.log");
             return;
         }
         start();
@@ -59,7 +62,7 @@ class MariaDbServer {
             if (probe.Load(CMariaDbClient::kLibrary) && probe.Connect(root())) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        ADD_FAILURE() << "mariadbd did not start; see " << (m_folder.path() / "server.log");
+        ADD_FAILURE() << "mariadbd did not start:\n" << ReadFile(m_folder.path() / "server.log");
     }
     void stop() {
         if (m_pid <= 0) return;
