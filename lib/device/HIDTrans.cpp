@@ -212,7 +212,10 @@ std::int32_t CHIDTrans::TapKey(std::uint16_t index, std::uint16_t modifiers, std
 
 std::int32_t CHIDTrans::Device_ReleaseModifier(std::uint16_t index, std::uint16_t modifiers) {
     static constexpr std::uint16_t kReleases[4][2] = {{0x08, 0x2708}, {0x04, 0x2702}, {0x02, 0x2701}, {0x01, 0x2704}};
-    for (const auto& [bit, word] : kReleases) {
+    for (const auto& entry : kReleases) {
+        // Plain names, not a structured binding: the lambda captures the word (clang 14 cannot capture one).
+        const std::uint16_t bit = entry[0];
+        const std::uint16_t word = entry[1];
         if (modifiers & bit) {
             release([&] { return sendWord(index, word); });
             wait(10);
