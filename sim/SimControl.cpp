@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "lib/base/BdAddrText.h"
 
@@ -37,6 +39,54 @@ std::optional<std::string> option(const std::vector<std::string>& words, const s
     for (std::size_t i = 0; i + 1 < words.size(); ++i)
         if (words[i] == name) return words[i + 1];
     return std::nullopt;
+}
+
+// What a command takes after its name: at most so many plain words, and which options (each followed
+// by its value) and flags.
+struct Shape {
+    std::size_t words;
+    std::vector<std::string_view> options;
+    std::vector<std::string_view> flags;
+};
+
+std::optional<Shape> shapeOf(const std::vector<std::string>& words) {
+    const std::string& command = words[0];
+    if (command == "client-add" || command == "client-new") return Shape{1, {"--pin"}, {}};
+    if (command == "client-connect" || command == "client-leave" || command == "module-fail") return Shape{1, {}, {}};
+    if (command == "client-lock") return Shape{2, {}, {}};
+    if (command == "log") return Shape{0, {}, {"--json"}};
+    if (command == "fault") {
+        if (words.size() > 1 && words[1] == "clear") return Shape{1, {}, {}};
+        if (words.size() > 1 && words[1] == "random") return Shape{3, {}, {}};
+        return Shape{1, {"--group", "--command", "--amount", "--times"}, {}};
+    }
+    if (command == "dongles" || command == "clients" || command == "client-disconnect" || command == "unplug" ||
+        command == "replug")
+        return Shape{0, {}, {}};
+    return std::nullopt;
+}
+
+// What is wrong with the words beyond what each command checks itself (a missing word): an option the
+// command does not know, one given twice or without its value, a word too many. Empty when nothing is.
+std::string misfit(const std::vector<std::string>& words, const Shape& shape) {
+    const auto has = [](const std::vector<std::string_view>& names, const std::string& word) {
+        return std::find(names.begin(), names.end(), word) != names.end();
+    };
+    std::size_t plain = 0;
+    std::vector<std::string_view> seen;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word.rfind("--", 0) != 0) {
+            if (++plain > shape.words) return words[0] + " does not take " + word;
+            continue;
+        }
+        const bool takesValue = has(shape.options, word);
+        if (!takesValue && !has(shape.flags, word)) return words[0] + " has no option " + word;
+        if (has(seen, word)) return word + " is given twice";
+        seen.push_back(word);
+        if (takesValue && ++i == words.size()) return word + " wants a value";
+    }
+    return {};
 }
 
 std::string jsonText(const std::string& text) {
@@ -114,6 +164,12 @@ int SimControl::run(const std::vector<std::string>& arguments, std::string& out)
         return words.empty() ? kUsage : kOk;
     }
     const std::string& command = words[0];
+    if (const auto shape = shapeOf(words)) {
+        if (const std::string problem = misfit(words, *shape); !problem.empty()) {
+            out = problem + "\n";
+            return kUsage;
+        }
+    }
     if (command == "dongles") {
         for (std::size_t i = 0; i < m_bus.dongleCount(); ++i) {
             SimDongle& d = m_bus.dongle(i);

@@ -35,6 +35,16 @@ int usage() {
     return 2;
 }
 
+// The state folder, removed again at the end of a start that failed when this start made it (and left it
+// empty).
+struct MadeFolder {
+    std::string path;
+    bool keep = false;
+    ~MadeFolder() {
+        if (!keep && !path.empty()) ::rmdir(path.c_str());
+    }
+};
+
 int serve(const std::vector<std::string>& args) {
     std::string socket;
     std::string state;
@@ -55,7 +65,10 @@ int serve(const std::vector<std::string>& args) {
     }
     if (socket.empty() || state.empty()) return usage();
     if (versions.empty()) versions.push_back(InterfaceVersion::V21);
-    if (::mkdir(state.c_str(), 0700) != 0 && errno != EEXIST) {
+    MadeFolder madeState;
+    if (::mkdir(state.c_str(), 0700) == 0) {
+        madeState.path = state;
+    } else if (errno != EEXIST) {
         std::cerr << "tw-dongle-sim: " << state << ": " << std::strerror(errno) << "\n";
         return 1;
     }
@@ -121,6 +134,15 @@ int serve(const std::vector<std::string>& args) {
         std::cerr << "tw-dongle-sim: " << error << "\n";
         return 1;
     }
+    // Only a start that serves keeps what it made, and only whole images.
+    for (auto& image : images) {
+        if (!image->commit(error)) {
+            std::cerr << "tw-dongle-sim: " << error << "\n";
+            server.stop();
+            return 1;
+        }
+    }
+    madeState.keep = true;
     std::cerr << "tw-dongle-sim: " << versions.size() << " virtual dongle(s) on " << socket << "\n";
     std::thread serving([&server] { server.serve(); });
     int received = 0;

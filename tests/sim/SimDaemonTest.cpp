@@ -152,6 +152,23 @@ TEST_F(SimDaemon, ControlCommandsDriveClientsFaultsAndTheLog) {
     EXPECT_EQ(ctl({"client-add", "not-an-address"}), 2);
     EXPECT_EQ(ctl({"-d", "7", "clients"}), 1);
 
+    // Words a command does not take are refused, and the command does nothing.
+    const std::pair<std::vector<std::string>, const char*> misfits[] = {
+        {{"client-add", "0a:0b:0c:0d:0e:0f", "--bogus", "x"}, "client-add has no option --bogus\n"},
+        {{"client-new", "0a:0b:0c:0d:0e:0f", "--pin", "1", "--pin", "2"}, "--pin is given twice\n"},
+        {{"client-add", "0a:0b:0c:0d:0e:0f", "0a:0b:0c:0d:0e:10"}, "client-add does not take 0a:0b:0c:0d:0e:10\n"},
+        {{"fault", "busy", "--times"}, "--times wants a value\n"},
+        {{"fault", "clear", "--group", "1"}, "fault has no option --group\n"},
+        {{"log", "--verbose"}, "log has no option --verbose\n"},
+        {{"unplug", "now"}, "unplug does not take now\n"},
+    };
+    for (const auto& [words, message] : misfits) {
+        EXPECT_EQ(ctl(words, &text), 2) << words[0];
+        EXPECT_EQ(text, message);
+    }
+    EXPECT_EQ(bus.dongle(0).module().client({0x0F, 0x0E, 0x0D, 0x0C, 0x0B, 0x0A}), nullptr);
+    EXPECT_TRUE(bus.dongle(0).plugged());
+
     const std::uint16_t words[] = {0x2404, 0x2504};
     ASSERT_TRUE(bus.dongle(0).module().execute(words, 2, nullptr));
     EXPECT_EQ(ctl({"log", "--json"}, &text), 0);

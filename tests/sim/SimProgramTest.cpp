@@ -38,10 +38,10 @@ public:
         m_ok = ::posix_spawn(&m_pid, TW_DONGLE_SIM, &actions, nullptr, argv.data(), environ) == 0;
         ::posix_spawn_file_actions_destroy(&actions);
     }
-    // The exit status, after SIGTERM when the program still runs.
-    int stop() {
+    // The exit status, after the signal when the program still runs.
+    int stop(int signal = SIGTERM) {
         if (!m_ok) return -1;
-        ::kill(m_pid, SIGTERM);
+        ::kill(m_pid, signal);
         return wait();
     }
     int wait() {
@@ -256,6 +256,52 @@ TEST(SimProgram, ServesFromImageFilesThatSurviveARestart) {
         Program help({"ctl", "--socket", (dir / "nobody.sock").string(), "help"});
         EXPECT_EQ(help.wait(), 0) << "the command list needs no daemon";
     }
+    fs::remove_all(dir);
+}
+
+TEST(SimProgram, AStartThatFailsOrIsKilledLeavesNoImageALaterStartWouldTake) {
+    const fs::path dir = fs::temp_directory_path() / ("tw-sim-program-start-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string state = (dir / "state").string();
+    const std::string socket = (dir / "sim.sock").string();
+    const auto serve = [&](const std::string& on) {
+        return std::vector<std::string>{"serve", "--socket", on, "--state", state, "--interface", "2.1"};
+    };
+
+    // A socket path that is taken by a file: the start fails and leaves nothing, not even the folder.
+    std::ofstream(dir / "taken") << "mine";
+    EXPECT_EQ(Program(serve((dir / "taken").string())).wait(), 1);
+    EXPECT_FALSE(fs::exists(state));
+    fs::create_directories(state);
+    EXPECT_EQ(Program(serve((dir / "taken").string())).wait(), 1);
+    EXPECT_TRUE(fs::is_empty(state)) << "a folder that was there stays, empty";
+
+    // Killed at any moment of its start: an image under its own name is always a whole factory image.
+    const auto whole = [&](const char* file, std::size_t at, const std::string& expected) {
+        const std::string bytes = contents(fs::path(state) / file);
+        return bytes.compare(at, expected.size(), expected) == 0;
+    };
+    for (int delayMs = 0; delayMs < 40; ++delayMs) {
+        fs::remove_all(state);
+        Program daemon(serve(socket));
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        daemon.stop(SIGKILL);
+        SCOPED_TRACE("killed after " + std::to_string(delayMs) + " ms");
+        if (fs::exists(fs::path(state) / "dongle0.flash")) {
+            EXPECT_TRUE(whole("dongle0.flash", 0, "TVK SERIAL FLASH"));
+        }
+        if (fs::exists(fs::path(state) / "dongle0.eeprom")) {
+            EXPECT_TRUE(whole("dongle0.eeprom", 0x30, "Tarnwick"));
+        }
+    }
+    // Whatever the last kill left, the next start serves.
+    {
+        Program daemon(serve(socket));
+        EXPECT_TRUE(answers(socket));
+    }
+    EXPECT_TRUE(whole("dongle0.flash", 0, "TVK SERIAL FLASH"));
+    EXPECT_TRUE(whole("dongle0.eeprom", 0x30, "Tarnwick"));
     fs::remove_all(dir);
 }
 
