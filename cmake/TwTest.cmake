@@ -1,12 +1,20 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Every test program's private runtime folder (see the source).
+add_library(tw_test_runtime OBJECT ${PROJECT_SOURCE_DIR}/tests/support/PrivateRuntimeFolder.cpp)
+target_link_libraries(tw_test_runtime PRIVATE GTest::gtest)
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/test-locks)
+
 # tw_add_test(NAME SOURCES ... LIBS ... LABELS ... [ENVIRONMENT ...]): one GoogleTest program, its cases
 # registered with CTest one by one under the given labels (unit, sim, x11, gui, db, slow, tsan).
 function(tw_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  set_property(GLOBAL APPEND PROPERTY TW_TEST_PROGRAMS ${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} tw_test_runtime GTest::gmock GTest::gtest_main)
+  # Locks that test processes share (one display's input) live in the build's own folder.
+  target_compile_definitions(${name} PRIVATE TW_TEST_LOCK_FOLDER="${PROJECT_BINARY_DIR}/test-locks")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
   # Discovery's PROPERTIES flattens a list of labels into stray property names, so the labels (and the
   # environment) are set by a file that CTest reads after the discovered tests are known.

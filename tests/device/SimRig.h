@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "lib/device/HIDTrans.h"
@@ -8,6 +9,11 @@
 #include "lib/device/TWDevice.h"
 #include "platform/sys/FakeClock.h"
 #include "sim/SimBus.h"
+
+namespace tw::sim {
+// Test output names an interface version by its number.
+inline void PrintTo(InterfaceVersion version, std::ostream* os) { *os << versionName(version); }
+}  // namespace tw::sim
 
 // A virtual dongle bus on virtual time, with a device set and its operations on it. The process clock is
 // the rig's fake clock while the rig lives.

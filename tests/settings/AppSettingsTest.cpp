@@ -7,6 +7,7 @@
 #include "lib/settings/WindowPosition.h"
 #include "tests/settings/FileText.h"
 #include "tests/settings/XdgFolders.h"
+#include "tests/support/CaseName.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +92,8 @@ struct ClampCase {
     WindowRect expected;
 };
 
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.what; }
+
 class ClampTest : public testing::TestWithParam<ClampCase> {};
 
 // One 1920 x 1080 primary screen with a second monitor to its left: the virtual screen spans both.
@@ -131,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                   400,
                   300,
                   {1520, 0, 1920, 300}}),
-    [](const testing::TestParamInfo<ClampCase>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<ClampCase>& info) { return caseName(info.param.what); });
 
 TEST(WindowPositionTest, SavedPositionComesBackClamped) {
     XdgFolders xdg;

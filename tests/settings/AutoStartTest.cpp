@@ -9,6 +9,7 @@
 #include "platform/sys/XdgUserFolders.h"
 #include "tests/settings/FileText.h"
 #include "tests/settings/XdgFolders.h"
+#include "tests/support/CaseName.h"
 
 namespace fs = std::filesystem;
 
@@ -37,6 +38,8 @@ struct ExecCase {
     const char* exec;
 };
 
+void PrintTo(const ExecCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.program)); }
+
 class ExecLineTest : public testing::TestWithParam<ExecCase> {};
 
 // Folder names may hold anything a file name can: none of it may split the command or reach a shell.
@@ -51,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ExecCase{"/a\"b$c`d/e", {}, "\"/a\\\\\"b\\\\$c\\\\`d/e\""},
                     ExecCase{"/a\\b", {}, "\"/a\\\\\\\\b\""}, ExecCase{"/100%/x", {"50%"}, "/100%%/x 50%%"},
                     ExecCase{"/a;rm -rf ~/x", {"a b"}, "\"/a;rm -rf ~/x\" \"a b\""},
-                    ExecCase{"/line\nbreak", {""}, "\"/line\\nbreak\" \"\""}));
+                    ExecCase{"/line\nbreak", {""}, "\"/line\\nbreak\" \"\""}),
+    [](const testing::TestParamInfo<ExecCase>& info) { return caseName(info.param.program); });
 
 TEST(XdgAutoStartTest, WritesFindsAndRemovesADesktopEntry) {
     XdgFolders xdg;

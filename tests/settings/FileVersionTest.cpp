@@ -4,14 +4,18 @@
 
 #include "lib/settings/FileVersion.h"
 #include "tests/settings/TempFolder.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
 struct VersionCase {
+    const char* what;
     std::string content;
     const wchar_t* style0;
     const wchar_t* style1;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.what; }
 
 class FileVersionTest : public testing::TestWithParam<VersionCase> {};
 
@@ -34,14 +38,17 @@ std::string Stamp(const std::string& version) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileVersionTest,
-    testing::Values(VersionCase{Stamp("2.3.0.0"), L"2.3", L"2.3"},
-                    VersionCase{Stamp("2.3.5.7"), L"2.3.5.7", L"2.35"},
-                    VersionCase{Stamp("2.3.5.0"), L"2.3.5.0", L"2.35"},
-                    VersionCase{Stamp("2.1"), L"2.1", L"2.1"}, VersionCase{Stamp("0.0.0.0"), L"", L""},
-                    VersionCase{Stamp("70000.1.0.0"), L"", L""}, VersionCase{Stamp("1.2.3.4.5"), L"", L""},
-                    VersionCase{kMarker + "2.3.5.7", L"", L""},  // no end: the file was cut short
-                    VersionCase{kMarker + '\0' + Stamp("1.0.2.0"), L"1.0.2.0", L"1.02"},
-                    VersionCase{"no version here", L"", L""}));
+    testing::Values(VersionCase{"two parts set", Stamp("2.3.0.0"), L"2.3", L"2.3"},
+                    VersionCase{"four parts set", Stamp("2.3.5.7"), L"2.3.5.7", L"2.35"},
+                    VersionCase{"three parts set", Stamp("2.3.5.0"), L"2.3.5.0", L"2.35"},
+                    VersionCase{"two parts stamped", Stamp("2.1"), L"2.1", L"2.1"},
+                    VersionCase{"all zero", Stamp("0.0.0.0"), L"", L""},
+                    VersionCase{"part beyond 16 bits", Stamp("70000.1.0.0"), L"", L""},
+                    VersionCase{"five parts", Stamp("1.2.3.4.5"), L"", L""},
+                    VersionCase{"cut short", kMarker + "2.3.5.7", L"", L""},
+                    VersionCase{"empty stamp before a good one", kMarker + '\0' + Stamp("1.0.2.0"), L"1.0.2.0", L"1.02"},
+                    VersionCase{"no stamp", "no version here", L"", L""}),
+    [](const testing::TestParamInfo<VersionCase>& info) { return caseName(info.param.what); });
 
 TEST(FileVersionFileTest, MissingFilesHaveNoVersionAndOurProgramsHaveTheBuilds) {
     EXPECT_EQ(GetFileVersionText("/nonexistent/program", 0), L"");

@@ -7,6 +7,7 @@
 #include "lib/settings/IniFile.h"
 #include "tests/settings/FileText.h"
 #include "tests/settings/TempFolder.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ struct TextCase {
     std::string loaded;
     std::string saved;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.what; }
 
 class IniTextTest : public testing::TestWithParam<TextCase> {};
 
@@ -51,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "[S]\r\nk=\xE9\xFF\xC3\r\n"},
         TextCase{"a byte-order mark is skipped", "\xEF\xBB\xBF[S]\nk=v\n", "[S]\r\nk=v\r\n"},
         TextCase{"NUL bytes", std::string("[S]\nk=a\0b\n", 10), std::string("[S]\r\nk=a\0b\r\n", 12)}),
-    [](const testing::TestParamInfo<TextCase>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<TextCase>& info) { return caseName(info.param.what); });
 
 TEST(IniFileTest, LooksUpWithoutRegardToCaseAndReadingCreatesNothing) {
     CIniFileW ini;

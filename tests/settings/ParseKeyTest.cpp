@@ -4,6 +4,7 @@
 #include "lib/keys/ParseKey.h"
 #include "platform/input/UsKeyboardModel.h"
 #include "platform/input/VirtualKeys.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ struct ParseCase {
     std::uint16_t keyId;
     std::uint32_t value;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << testing::PrintToString(std::wstring(c.text)); }
 
 class ParseTest : public testing::TestWithParam<ParseCase> {};
 
@@ -53,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{L"Shift+Shift+x+y", 0x04, L"x", 0x78, 0x00040058},
                     ParseCase{L"\u00e9t\u00e9", 0, L"\u00e9t\u00e9", 0xE9, 0xFF},
                     ParseCase{L"\U0001F600", 0, L"\U0001F600", 0xD83D, 0xFF}),
-    [](const testing::TestParamInfo<ParseCase>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<ParseCase>& info) { return caseName(info.param.text); });
 
 // An empty key part is key ID 0, whose virtual key is the layout's answer for the character 0.
 TEST(ParseKeyTest, AnEmptyKeyPartIsKeyZero) {
@@ -79,6 +82,8 @@ struct TextCase {
     const wchar_t* text;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << testing::PrintToString(std::wstring(c.text)); }
+
 class KeyToTextTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(KeyToTextTest, PrintsModifiersAndKey) {
@@ -93,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyToTextTest,
                                          TextCase{0x0A, 0, L"\\u000a"}, TextCase{0x7F, 0, L"\\u007f"},
                                          TextCase{0xFFFF, 0, L"\\uffff"},
                                          TextCase{0x61, 0x3F, L"Alt+Control+Shift+Win+Meta+AltGr+a"},
-                                         TextCase{0x41, 0xFFC0, L"A"}, TextCase{0, 0x0C, L"Shift+Win"}));
+                                         TextCase{0x41, 0xFFC0, L"A"}, TextCase{0, 0x0C, L"Shift+Win"}),
+                         [](const testing::TestParamInfo<TextCase>& info) { return caseName(info.param.text); });
 
 // Every named key and every modifier combination reads back as it was printed, but the key AltGr: after
 // other modifiers its name reads as the modifier of the same name.

@@ -296,11 +296,19 @@ TEST(SimImageFile, KeepsExactlyTheMemorysBytesAcrossRestarts) {
         auto image = MappedImage::open(path, SimFlash::kSize, created, error);
         ASSERT_TRUE(image) << error;
         EXPECT_TRUE(created);
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path())) << "a new image never committed leaves nothing behind";
+    {
+        auto image = MappedImage::open(path, SimFlash::kSize, created, error);
+        ASSERT_TRUE(image) << error;
+        EXPECT_TRUE(created);
         DongleOptions options;
         options.flashStorage = image->bytes();
         options.eepromStorage = {};
         options.formatStorage = true;
         SimDongle dongle(clock, options);
+        EXPECT_FALSE(fs::exists(path)) << "a new image has its name only once it is whole";
+        ASSERT_TRUE(image->commit(error)) << error;
         dongle.flash().eraseBlockOf(0x200);
         const std::vector<std::uint8_t> data(512, 0x5A);
         dongle.flash().programSector(0x200, data.data());

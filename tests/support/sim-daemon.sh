@@ -6,6 +6,9 @@
 bin=$1
 shift
 dir=$(mktemp -d)
+# The programs' lock files go to the test's own folder.
+mkdir -m 700 "$dir/run"
+export XDG_RUNTIME_DIR=$dir/run
 pid=""
 cleanup() { [ -z "$pid" ] || kill "$pid" 2>/dev/null || true; rm -rf "$dir"; }
 trap cleanup EXIT

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -286,8 +287,7 @@ private:
 
 class LibraryTest : public HookTest {
 protected:
-    LibraryTest() : m_lockPath(std::filesystem::temp_directory_path() / ("pykehook-test-" + std::to_string(getpid()))) {}
-    ~LibraryTest() override { std::filesystem::remove(m_lockPath); }
+    LibraryTest() : m_lockPath(std::string(std::getenv("XDG_RUNTIME_DIR")) + "/pykehook-test.lock") {}
 
     std::unique_ptr<CPykeHook> makeLibrary(bool startable = true) {
         return std::make_unique<CPykeHook>(

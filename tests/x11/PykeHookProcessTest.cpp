@@ -52,7 +52,13 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, in[1]);
         posix_spawn_file_actions_addclose(&actions, out[0]);
+        // The test's own environment, so the probe reaches the display as the test does (XAUTHORITY,
+        // HOME), with the display and the private runtime folder put in.
         std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + m_runtimeDir.string(), "DISPLAY=" + display};
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 && entry.rfind("DISPLAY=", 0) != 0) env.push_back(entry);
+        }
         std::vector<char*> envp;
         for (std::string& e : env) {
             envp.push_back(e.data());

@@ -31,7 +31,7 @@ protected:
         for (char& c : name) {
             c = (c == '/' ? '_' : c);
         }
-        const std::string path = "/tmp/tw-x11-input-test-" + std::to_string(getuid()) + name + ".lock";
+        const std::string path = std::string(TW_TEST_LOCK_FOLDER) + "/x11-input" + name + ".lock";
         m_lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         ASSERT_GE(m_lock, 0) << path;
         ASSERT_EQ(flock(m_lock, LOCK_EX), 0);
