@@ -29,7 +29,7 @@ CBCMMgr& CBCMMgr::getInstance() {
 
 void CBCMMgr::attachConfig(CConfigMgr& config) {
     m_config = &config;
-    config.setAddressReader([this](std::uint16_t index, BDAddr& addr) { return GetMacAddress(index, addr); });
+    config.setAddressReader([this](std::uint16_t index, BDAddr& addr) { return ReadOwnAddress(index, addr); });
 }
 
 std::int32_t CBCMMgr::BCM_StopService(std::uint16_t index) {
@@ -76,11 +76,15 @@ std::int32_t CBCMMgr::ReadEepromWhileRunning(std::uint16_t index, const std::fun
     return readStopped ? started : kErrFailed;
 }
 
+std::int32_t CBCMMgr::ReadOwnAddress(std::uint16_t index, BDAddr& addr) {
+    return ReadEepromWhileRunning(index, [&] { return m_memory.GetMacAddr(index, addr); });
+}
+
 std::int32_t CBCMMgr::RecordDeviceMac(std::uint16_t index) {
     if (m_config == nullptr) return kErrFailed;
     if (CConfigMgr::dongleAddress(m_config->GetConfigValueSZ(index, SYSTEM_DeviceMac))) return 0;
     BDAddr own{};
-    if (std::int32_t r = GetMacAddress(index, own)) return r;
+    if (std::int32_t r = ReadOwnAddress(index, own)) return r;
     m_config->SetConfigValue(index, SYSTEM_DeviceMac, CConfigMgr::convertBYTE2Mac(own));
     return 0;
 }

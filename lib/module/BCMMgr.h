@@ -52,9 +52,11 @@ public:
     // keeps running and serving its client. A dongle that does not answer that way gets the read inside a
     // stop-service window instead. 0; kErrFailed when the read failed both ways; or the restart's failure.
     std::int32_t ReadEepromWhileRunning(std::uint16_t index, const std::function<bool()>& read);
+    // The dongle's own address, read while the module runs where the dongle allows it.
+    std::int32_t ReadOwnAddress(std::uint16_t index, BDAddr& addr);
     // Keeps the dongle's own address as "DeviceMac" in the attached configuration (in memory), read from
-    // the module (which restarts it) only when the configuration holds none: the configuration store
-    // recognises its file as this dongle's copy by it.
+    // the module only when the configuration holds none: the configuration store recognises its file as
+    // this dongle's copy by it.
     std::int32_t RecordDeviceMac(std::uint16_t index);
 
     // The identity of the device last backed up: a 16-byte name and its BD address.

@@ -22,11 +22,7 @@ struct Outcome {
 
 class TwctlSettings : public ::testing::Test {
   protected:
-    TwctlSettings() : dongle(rig.add(tw::sim::InterfaceVersion::V21)) {
-        // The first save records the dongle's address, which restarts its module: let it run again.
-        EXPECT_EQ(run({"config", "init"}).exitCode, 0);
-        rig.clock.advance(std::chrono::seconds(1));
-    }
+    TwctlSettings() : dongle(rig.add(tw::sim::InterfaceVersion::V21)) {}
 
     Outcome run(std::vector<std::string> args) {
         std::ostringstream out, err;

@@ -119,7 +119,6 @@ TEST(TwctlUsage, HelpSaysWhichInterfacesLackACommandAndItHoldsTrue) {
             SCOPED_TRACE(std::string(tw::sim::versionName(version)) + " " + c.args[0]);
             const Outcome r = t.run(c.args);
             EXPECT_EQ(r.exitCode, c.onOneX == oneX ? tw::twctl::kExitOk : tw::twctl::kExitFailed) << r.err;
-            t.rig.clock.advance(std::chrono::seconds(1));  // a module restarted on the way runs again
         }
     }
 }

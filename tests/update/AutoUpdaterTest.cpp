@@ -117,6 +117,8 @@ struct RefusedCase {
     std::function<void(UpdateRig&, const std::filesystem::path& release)> spoil;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
+
 class RefusedReleaseTest : public UpdateRig, public testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedReleaseTest, NothingIsLeftToRun) {
