@@ -51,7 +51,8 @@ struct Shape {
 
 std::optional<Shape> shapeOf(const std::vector<std::string>& words) {
     const std::string& command = words[0];
-    if (command == "client-add" || command == "client-new") return Shape{1, {"--pin"}, {}};
+    if (command == "client-add" || command == "client-new") return Shape{1, {"--pin", "--layout"}, {}};
+    if (command == "client-text") return Shape{1, {}, {"--clear"}};
     if (command == "client-connect" || command == "client-leave" || command == "module-fail") return Shape{1, {}, {}};
     if (command == "client-lock") return Shape{2, {}, {}};
     if (command == "log") return Shape{0, {}, {"--json"}};
