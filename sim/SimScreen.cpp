@@ -63,16 +63,17 @@ void SimScreen::setLayout(ClientLayout layout) {
 bool SimScreen::ready() {
     if (m_state) return true;
     xkb_keymap* keymap = layoutKeymap(m_layout);
-    xkb_compose_table* compose = layoutComposeTable();
-    if (!keymap || !compose) return false;
+    if (!keymap) return false;
     m_state = xkb_state_new(keymap);
-    m_compose = xkb_compose_state_new(compose, XKB_COMPOSE_STATE_NO_FLAGS);
+    // Without the compose table (no X locale data) dead keys type nothing; everything else still works.
+    if (xkb_compose_table* compose = layoutComposeTable())
+        m_compose = xkb_compose_state_new(compose, XKB_COMPOSE_STATE_NO_FLAGS);
     if (m_layout == ClientLayout::Ko) {
         m_hangul = hangul_ic_new("2");
         // Consonant clusters typed alone (ㄳ, ㄺ ...) combine as they do in the common input methods.
         if (m_hangul) hangul_ic_set_option(m_hangul, HANGUL_IC_OPTION_NON_CHOSEONG_COMBI, true);
     }
-    return m_state && m_compose && (m_layout != ClientLayout::Ko || m_hangul);
+    return m_state && (m_layout != ClientLayout::Ko || m_hangul);
 }
 
 void SimScreen::keyDown(std::uint8_t usage, std::uint8_t modifiers, std::uint8_t lamps) {
@@ -112,7 +113,7 @@ void SimScreen::typeSym(std::uint32_t sym) {
         return;
     }
     if (sym == XKB_KEY_BackSpace) {
-        xkb_compose_state_reset(m_compose);
+        if (m_compose) xkb_compose_state_reset(m_compose);
         if (m_hangulMode && hangul_ic_backspace(m_hangul)) return;
         if (!m_text.empty()) m_text.pop_back();
         return;
@@ -125,8 +126,8 @@ void SimScreen::typeSym(std::uint32_t sym) {
         }
         flushHangul();
     }
-    xkb_compose_state_feed(m_compose, sym);
-    switch (xkb_compose_state_get_status(m_compose)) {
+    if (m_compose) xkb_compose_state_feed(m_compose, sym);
+    switch (m_compose ? xkb_compose_state_get_status(m_compose) : XKB_COMPOSE_NOTHING) {
         case XKB_COMPOSE_COMPOSING: return;
         case XKB_COMPOSE_CANCELLED: xkb_compose_state_reset(m_compose); return;
         case XKB_COMPOSE_COMPOSED: {
