@@ -88,14 +88,10 @@ protected:
         return code;
     }
 
-    // A PASTE setting saved on the dongle. The first save reads the dongle's own address, which holds the
-    // module in reset: the client then connects again.
+    // A PASTE setting saved on the dongle; the client stays connected.
     void setPaste(const std::string& key, const std::string& value) {
         ASSERT_EQ(twctl({"config", "set", "PASTE", key, value}), 0);
-        if (dongle.module().connectedClient()) return;
-        rig.clock.advance(std::chrono::seconds(1));
-        EXPECT_TRUE(dongle.module().clientConnects(kClient));
-        rig.clock.advance(std::chrono::seconds(1));
+        EXPECT_TRUE(dongle.module().connectedClient());
     }
 
     // The agent's road: the transfer on the device operations of the process.
