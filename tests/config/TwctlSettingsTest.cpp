@@ -161,3 +161,57 @@ TEST_F(TwctlSettings, KeymapCommands) {
     EXPECT_EQ(v10.exitCode, 1);
     EXPECT_NE(v10.err.find("a format 1.0 key map is not cleared"), std::string::npos) << v10.err;
 }
+
+TEST_F(TwctlSettings, SpecialGroupsFromPresetsFilesAndNames) {
+    const std::filesystem::path media = xdg.root() / "media.pfx";
+    WriteFile(media, "16,1,0,12,17,13,5,,4,9,11,10,\r\n");
+    const std::filesystem::path thirteen = xdg.root() / "thirteen.pfx";
+    WriteFile(thirteen, "1,2,3,4,5,6,7,8,9,10,11,12,13,\n");
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* err;  // expected within stderr
+    };
+    const Case cases[] = {
+        {{"special-groups", "set", "2", "1"}, 0, ""},
+        {{"special-groups", "set", "3", media.string()}, 0, ""},
+        {{"special-groups", "name", "3", "Media keys"}, 0, ""},
+        {{"special-groups", "set", "4", thirteen.string()}, 1, "thirteen.pfx: not a preset file"},
+        {{"special-groups", "set", "4", (xdg.root() / "missing.pfx").string()},
+         1,
+         "No such file or directory"},
+        {{"special-groups", "set", "4", "6"}, 2, "a preset is 0 to 5"},
+        {{"special-groups", "set", "5", "1"}, 2, "a special-key group is 1 to 4"},
+        {{"special-groups", "name", "1", "two\nlines"}, 2, "no line break"},
+        {{"special-groups", "rename", "1", "x"}, 2, "special-groups takes"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run(c.args);
+        SCOPED_TRACE(c.args[1] + " " + c.args[2] + " " + c.args.back());
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+        EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+    }
+    // Kept on the dongle: another home finds them, the stored form ending in a comma.
+    XdgFolders elsewhere;
+    EXPECT_EQ(run({"config", "get", "SPECIAL", "Group3"}).out, "0,16,1,0,12,17,13,5,255,4,9,11,10,\n");
+    const Outcome list = run({"special-groups"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    // Code 8 is "Play" unless the dongle is a combo for older iOS clients.
+    EXPECT_NE(list.out.find(
+                  "2  Group2\n   F1 Power (0)  F2 Home (16)  F3 Search (15)  F4 Eject (7)  F5 Screen Saver "
+                  "(14)  F6 -\n   F7 Scan Previous File (5)  F8 Play (8)  F9"),
+              std::string::npos)
+        << list.out;
+    EXPECT_NE(list.out.find("3  Media keys\n   F1 Home (16)"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("4  Group4\n   F1 -  F2 -"), std::string::npos) << list.out;
+    ASSERT_EQ(run({"config", "set", "SYSTEM", "DeviceFunc", "2"}).exitCode, 0);
+    const Outcome json = run({"--json", "special-groups", "list"});
+    EXPECT_NE(
+        json.out.find(
+            "{\"group\":2,\"name\":\"Group2\",\"keys\":[{\"key\":\"F1\",\"code\":0,\"name\":\"Power\"}"),
+        std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"key\":\"F8\",\"code\":8,\"name\":\"Play/Pause\"}"), std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"key\":\"F6\",\"code\":null,\"name\":\"\"}"), std::string::npos) << json.out;
+}

@@ -1,15 +1,18 @@
 #include "tools/twctl/SettingsCommands.h"
 
+#include <cstring>
+#include <functional>
 #include <ostream>
 
+#include "lib/base/LangLibrary.h"
+#include "lib/base/Utf8Text.h"
+#include "lib/flash/TkAccessMemory.h"
+#include "lib/keys/IKeyMap.h"
+#include "lib/keys/SpecialKeyGroups.h"
 #include "lib/module/BCMMgr.h"
 #include "lib/settings/ConfigChecksum.h"
 #include "lib/settings/ConfigMgr.h"
-#include "lib/keys/IKeyMap.h"
 #include "lib/settings/IniFile.h"
-#include "lib/base/LangLibrary.h"
-#include "lib/flash/TkAccessMemory.h"
-#include "lib/base/Utf8Text.h"
 #include "tools/twctl/StreamNotice.h"
 #include "tools/twctl/Twctl.h"
 
@@ -25,7 +28,10 @@ const char* const kSettingsUsage =
     "  keymap list           the key mappings, per group\n"
     "  keymap backup         copy the dongle's key maps to the backup files\n"
     "  keymap restore        copy the backup files back to the dongle\n"
-    "  keymap clear          empty the dongle's key map\n";
+    "  keymap clear          empty the dongle's key map\n"
+    "  special-groups [list] the four special-key groups: name and the special key of F1 to F12\n"
+    "  special-groups set G PRESET|FILE.pfx   give group G (1 to 4) preset 0 to 5 or a preset file's keys\n"
+    "  special-groups name G NAME             rename group G\n";
 
 namespace {
 
@@ -74,6 +80,7 @@ class SettingsCommands {
         if (command == "config" && args.size() == 1 && args[0] == "init") return init();
         if (command == "config" && args.size() == 1 && args[0] == "sync") return sync();
         if (command == "keymap" && args.size() == 1) return keymap(args[0]);
+        if (command == "special-groups") return specialGroups(args);
         return std::nullopt;
     }
 
@@ -285,6 +292,99 @@ class SettingsCommands {
         return kExitOk;
     }
 
+    int specialGroups(std::span<const std::string> args) {
+        if (args.empty() || (args.size() == 1 && args[0] == "list")) return listGroups();
+        if (args.size() != 3 || (args[0] != "set" && args[0] != "name"))
+            return m_c.usage("special-groups takes list, set G PRESET|FILE or name G NAME");
+        const auto group = m_c.parseNumber(args[1], kSpecialGroups);
+        if (!group || *group == 0) return m_c.usage("a special-key group is 1 to 4");
+        const int g = static_cast<int>(*group) - 1;
+        if (args[0] == "name") {
+            if (args[2].find_first_of("\r\n") != std::string::npos)
+                return m_c.usage("a group name has no line break");
+            return saveGroups([&](tw::keys::SpecialKeyGroups&, tw::keys::SpecialKeyGroupNames& names) {
+                names[g] = tw::WideFromUtf8(args[2]);
+            });
+        }
+        // A number is a built-in preset; anything else names a preset file, read before the dongle is.
+        tw::keys::SpecialKeyRow row;
+        if (const auto preset = m_c.parseNumber(args[2], 0xFF)) {
+            if (*preset >= static_cast<std::uint32_t>(tw::keys::kSpecialKeyPresets))
+                return m_c.usage("a preset is 0 to 5, or a preset file");
+            row = *tw::keys::parseSpecialKeyPreset(tw::keys::specialKeyPresetText(static_cast<int>(*preset)));
+        } else {
+            const tw::keys::PresetFile file = tw::keys::readSpecialKeyPresetFile(args[2]);
+            if (file.status == tw::keys::PresetFile::Status::Unreadable)
+                return fileFailed(args[2] + ": " + std::strerror(file.error));
+            if (file.status == tw::keys::PresetFile::Status::NotPreset)
+                return fileFailed(args[2] +
+                                  ": not a preset file: its first line holds twelve commas between the codes "
+                                  "(0 to 255, or nothing) of F1 to F12");
+            row = file.keys;
+        }
+        return saveGroups([&](tw::keys::SpecialKeyGroups& groups, tw::keys::SpecialKeyGroupNames&) {
+            groups.setRow(g, row);
+        });
+    }
+
+    int fileFailed(const std::string& what) {
+        m_c.err << "twctl: special-groups: " << what << "\n";
+        if (m_c.json) m_c.out << "{\"error\":" << m_c.jsonString(what) << "}\n";
+        return kExitFailed;
+    }
+
+    // Loads the groups, lets `edit` change them, and saves them to the file and the dongle.
+    int saveGroups(
+        const std::function<void(tw::keys::SpecialKeyGroups&, tw::keys::SpecialKeyGroupNames&)>& edit) {
+        if (const int loaded = load()) return loaded;
+        if (const int recorded = recordDongle()) return recorded;
+        tw::keys::SpecialKeyGroups groups(m_config, m_c.index);
+        groups.Load();
+        tw::keys::SpecialKeyGroupNames names = groups.names();
+        edit(groups, names);
+        if (const std::int32_t r = groups.Save(names)) return m_c.failed(r, "cannot save");
+        return done("saved");
+    }
+
+    int listGroups() {
+        if (const int loaded = load()) return loaded;
+        tw::keys::SpecialKeyGroups groups(m_config, m_c.index);
+        groups.Load();
+        const tw::keys::SpecialKeyGroupNames names = groups.names();
+        const std::uint32_t function = groups.deviceFunction();
+        if (m_c.json) m_c.out << "[";
+        for (int g = 0; g < kSpecialGroups; ++g) {
+            const std::string name = tw::Utf8FromWide(names[g]);
+            if (m_c.json) {
+                m_c.out << (g ? "," : "") << "{\"group\":" << g + 1 << ",\"name\":" << m_c.jsonString(name)
+                        << ",\"keys\":[";
+            } else {
+                m_c.out << g + 1 << "  " << name << "\n  ";
+            }
+            for (int f = 0; f < tw::keys::kFunctionKeys; ++f) {
+                const std::uint8_t code = groups.key(g, f);
+                const std::string keyName(tw::keys::specialKeyName(code, function));
+                const bool none = code == tw::keys::kNoSpecialKey;
+                if (m_c.json) {
+                    m_c.out << (f ? "," : "") << "{\"key\":\"F" << f + 1
+                            << "\",\"code\":" << (none ? "null" : std::to_string(code))
+                            << ",\"name\":" << m_c.jsonString(keyName) << "}";
+                } else {
+                    m_c.out << " F" << f + 1 << " "
+                            << (none              ? "-"
+                                : keyName.empty() ? std::to_string(code)
+                                                  : keyName + " (" + std::to_string(code) + ")")
+                            << (f == tw::keys::kFunctionKeys / 2 - 1 ? "\n  "
+                                : f + 1 < tw::keys::kFunctionKeys    ? " "
+                                                                     : "\n");
+                }
+            }
+            if (m_c.json) m_c.out << "]}";
+        }
+        if (m_c.json) m_c.out << "]\n";
+        return kExitOk;
+    }
+
     const FlashCommandContext& m_c;
     StreamNotice m_notice;
     CTkAccMem m_memory;
@@ -296,7 +396,7 @@ class SettingsCommands {
 
 std::optional<int> runSettingsCommand(const FlashCommandContext& context, const std::string& command,
                                       std::span<const std::string> args) {
-    if (command != "config" && command != "keymap") return std::nullopt;
+    if (command != "config" && command != "keymap" && command != "special-groups") return std::nullopt;
     SettingsCommands commands(context);
     return commands.run(command, args);
 }
