@@ -44,6 +44,7 @@ void SimDisk::reset() {
     std::lock_guard guard(m_lock);
     m_present = true;
     m_selected = m_window = m_mailbox = false;
+    m_holder = 0;
     std::uint8_t toc[kSectorSize];
     m_flash.readSector(0, toc);
     m_volume = {};
@@ -113,9 +114,16 @@ std::uint64_t SimDisk::length() const {
     return m_window ? kCommandWindowLength : m_volume.total * kSectorSize;
 }
 
-bool SimDisk::lockExclusive() const {
+std::uint64_t SimDisk::lockExclusive() {
     std::lock_guard guard(m_lock);
-    return !m_switches.inUse;
+    if (m_switches.inUse || m_holder != 0) return 0;
+    m_holder = m_nextToken++;
+    return m_holder;
+}
+
+void SimDisk::unlockExclusive(std::uint64_t token) {
+    std::lock_guard guard(m_lock);
+    if (token != 0 && token == m_holder) m_holder = 0;
 }
 
 void SimDisk::log(bool write, std::uint64_t sector, const std::uint8_t* block) {

@@ -60,7 +60,11 @@ public:
     std::uint64_t length() const;
     long readAt(std::uint64_t offset, std::uint8_t* data, std::size_t size);
     long writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size);
-    bool lockExclusive() const;
+    // The disk for one handle alone, as a block device opened exclusively: a token (not 0) to give it
+    // back with, or 0 while another handle holds it or the inUse switch is on. Other handles may still
+    // read and write, as they may on the system's disk. A restart of the firmware frees it.
+    std::uint64_t lockExclusive();
+    void unlockExclusive(std::uint64_t token);
 
     // The firmware's side: the disk commands of HID group 3, and a (re)start, which reads the flash's
     // table of contents.
@@ -96,6 +100,8 @@ private:
     bool m_window = false;
     bool m_mailbox = false;
     std::uint8_t m_clockDivider = 0;
+    std::uint64_t m_holder = 0;  // token of the handle that has the disk alone; 0: nobody
+    std::uint64_t m_nextToken = 1;
     Sector m_program{};  // the flash sector the mailbox collects in two halves
     std::array<Sector, 2> m_reply{};
 };

@@ -10,6 +10,9 @@ namespace {
 class SimDiskHandle final : public disk::IDisk {
 public:
     SimDiskHandle(SimDongle& dongle, std::uint32_t generation) : m_dongle(dongle), m_generation(generation) {}
+    ~SimDiskHandle() override { m_dongle.disk().unlockExclusive(m_exclusive); }
+    SimDiskHandle(const SimDiskHandle&) = delete;
+    SimDiskHandle& operator=(const SimDiskHandle&) = delete;
 
     std::uint64_t length() override { return live() ? m_dongle.disk().length() : 0; }
     long readAt(std::uint64_t offset, std::uint8_t* data, std::size_t size) override {
@@ -18,12 +21,17 @@ public:
     long writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override {
         return live() ? m_dongle.disk().writeAt(offset, data, size) : -ENODEV;
     }
-    bool lockExclusive() override { return live() && m_dongle.disk().lockExclusive(); }
+    bool lockExclusive() override {
+        if (!live()) return false;
+        if (m_exclusive == 0) m_exclusive = m_dongle.disk().lockExclusive();
+        return m_exclusive != 0;
+    }
 
 private:
     bool live() const { return m_dongle.plugged() && m_dongle.generation() == m_generation; }
     SimDongle& m_dongle;
     const std::uint32_t m_generation;
+    std::uint64_t m_exclusive = 0;  // the disk's token while this handle has it alone
 };
 
 constexpr std::string_view kPrefix = "simdisk:";

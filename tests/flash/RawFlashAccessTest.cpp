@@ -11,6 +11,7 @@
 #include "lib/device/TWDevV20.h"
 #include "sim/SimDiskPort.h"
 #include "tests/device/SimRig.h"
+#include "tests/settings/TempFolder.h"
 
 using namespace tw::dev;
 using tw::sim::InterfaceVersion;
@@ -230,6 +231,32 @@ TEST(Mailbox, DiskInUseIsNotTakenAndOpenFails) {
     std::uint8_t status = 0;
     EXPECT_FALSE(device->SFGetStatus(status));
     EXPECT_EQ(device->GetError(), kErrNoHandle);
+}
+
+// Two programs, each with its own device set on the same dongle: the one that opened raw access has the
+// disk alone until it closes it, and the other's attempt leaves its mailbox exchanges whole.
+TEST(Mailbox, OneProgramAtATimeHasTheDisk) {
+    DiskRig r;
+    TempFolder locks;
+    r.rig.bus.setLockFolder(locks.path().string());
+    tw::sim::SimDongle& dongle = r.rig.add(InterfaceVersion::V14);
+    CTWDevice& first = r.rig.devices;
+    CTWDevice second;
+    second.SetHidPort(r.rig.port.get());
+    ASSERT_TRUE(first.OpenDevices() && second.OpenDevices());
+    ASSERT_EQ(second.GetCount(), 1);
+
+    ASSERT_TRUE(first.SFOpen());
+    EXPECT_FALSE(second.SFOpen());
+    EXPECT_EQ(second.GetError(), kErrNoHandle);
+    std::uint8_t sector[kSectorSize];
+    ASSERT_TRUE(first.SFReadSect(0, sector));
+    EXPECT_EQ(std::vector<std::uint8_t>(sector, sector + kSectorSize), dongle.flash().bytes(0, kSectorSize));
+    first.SFClose();
+
+    ASSERT_TRUE(second.SFOpen());
+    EXPECT_FALSE(first.SFOpen());
+    second.SFClose();
 }
 
 TEST(Mailbox, NoMarkedDiskIsNoDisk) {

@@ -170,5 +170,21 @@ TEST_F(SimDiskFixture, TransferSwitchesFailAsTheSystemWould) {
     EXPECT_TRUE(disk->lockExclusive());
 }
 
+TEST_F(SimDiskFixture, OneHandleAtATimeHasTheDiskAlone) {
+    SimDongle& d = add(InterfaceVersion::V14);
+    auto first = openDisk();
+    auto second = openDisk();
+    ASSERT_TRUE(first->lockExclusive());
+    EXPECT_TRUE(first->lockExclusive()) << "already its own";
+    EXPECT_FALSE(second->lockExclusive());
+    Sector block(512);
+    EXPECT_EQ(second->readAt(0, block.data(), 512), 512) << "shared use goes on, as on the system's disk";
+    first.reset();
+    EXPECT_TRUE(second->lockExclusive()) << "given back when its holder closes";
+    d.unplug();
+    d.replug();
+    EXPECT_TRUE(openDisk()->lockExclusive()) << "a restarted dongle holds no claim";
+}
+
 }  // namespace
 }  // namespace tw::sim

@@ -225,7 +225,9 @@ private:
         if (const int opened = m_c.open()) return opened;
         if (!m_c.devices.SFOpen()) {
             // A 1.4 dongle's disk is taken only when nothing has it mounted or open for itself.
-            return m_c.failed(deviceFailure(), "cannot open raw flash access (a 1.x dongle's disk must not be mounted)");
+            return m_c.failed(deviceFailure(),
+                              "cannot open raw flash access (a 1.x dongle's disk must be neither mounted nor in "
+                              "another program's use)");
         }
         const bool ok = what == "id"       ? m_c.devices.SFGetID(data, 3)
                         : what == "status" ? m_c.devices.SFGetStatus(data[0])
