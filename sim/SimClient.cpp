@@ -209,6 +209,11 @@ std::uint8_t SimClient::heldModifiers() const {
     return held;
 }
 
+void SimClient::linkLost() {
+    std::lock_guard guard(m_lock);
+    releaseAll();
+}
+
 void SimClient::releaseAll() {
     m_keys.clear();
     m_consumer.clear();

@@ -75,6 +75,9 @@ public:
 
     // The dongle's side: one module word for this client, and the flush that releases everything held.
     void receive(std::uint16_t word, sys::IClock::TimePoint now);
+    // The link to the dongle went down: like any Bluetooth host, the client lets go of every key and
+    // button the dongle held.
+    void linkLost();
 
 private:
     void releaseAll();

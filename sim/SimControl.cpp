@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -105,6 +106,24 @@ std::string jsonText(const std::string& text) {
     return out + "\"";
 }
 
+// What the client holds down, when anything: "  holds keys 0x04 0x1d, modifiers 0x02, special 0x05".
+std::string held(const SimClient& client) {
+    std::string parts;
+    const auto list = [&](const char* what, const std::set<std::uint8_t>& codes) {
+        if (codes.empty()) return;
+        parts += std::string(parts.empty() ? "" : ",") + " " + what;
+        char code[8];
+        for (const std::uint8_t c : codes) {
+            std::snprintf(code, sizeof code, " 0x%02x", c);
+            parts += code;
+        }
+    };
+    list("keys", client.pressedKeys());
+    if (client.modifiers() != 0) list("modifiers", {client.modifiers()});
+    list("special", client.consumerKeys());
+    return parts.empty() ? std::string() : "  holds" + parts;
+}
+
 std::string hex4(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%04x", value);
@@ -117,7 +136,7 @@ const char* SimControl::usage() {
     return "tw-dongle-sim ctl --socket PATH [-d N] COMMAND\n"
            "  help                                this text\n"
            "  dongles                             the virtual dongles and their state\n"
-           "  clients                             the clients of the dongle\n"
+           "  clients                             the clients of the dongle and what they hold down\n"
            "  client-add ADDR [--pin PIN] [--layout L]\n"
            "                                      a client that is paired and in range; L is its\n"
            "                                      keyboard layout: us (the first time it is not given),\n"
@@ -230,7 +249,7 @@ int SimControl::client(SimDongle& dongle, const std::vector<std::string>& words,
             out += c->present() ? "  in range" : "  out of range";
             if (connected == c->address()) out += "  connected";
             out += "  lamps " + std::to_string(c->lockLamps());
-            out += "  layout " + std::string(layoutName(c->layout())) + "\n";
+            out += "  layout " + std::string(layoutName(c->layout())) + held(*c) + "\n";
         }
         return kOk;
     }

@@ -199,6 +199,7 @@ void SimModule::clientDisconnects() {
 
 void SimModule::setRun(bool run) {
     std::lock_guard guard(m_lock);
+    if (m_connected) m_connected->linkLost();
     m_connected = nullptr;
     m_pairing = false;
     m_pairingStep = 0;
@@ -219,6 +220,7 @@ void SimModule::connect(SimClient& client) {
 }
 
 void SimModule::dropLink(Link after) {
+    if (m_connected) m_connected->linkLost();
     m_connected = nullptr;
     m_link = after;
 }

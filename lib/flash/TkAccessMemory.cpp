@@ -85,18 +85,20 @@ bool CTkAccMem::RefreshMemInfo(std::uint16_t index) {
     if (!r) return false;
     *r = Record{};  // a failed refresh must not leave another dongle's layout behind
 
+    // Every later write is steered by these structures (which blocks, which EEPROM fields): a disturbed
+    // read must not be taken for them.
     std::uint8_t sector[kSectorSize];
-    if (!m_devices.SFMReadSect(index, 0, sector) || !r->toc.parse(sector)) return false;
+    if (!readSteadyFlash(index, 0, sector, kSectorSize) || !r->toc.parse(sector)) return false;
     r->tocValid = true;
 
     std::uint8_t header[kHeaderSize];
     const std::uint32_t saverAt = r->toc.regionAddress[kUserSaverRegion];
-    if (!readFlash(index, saverAt, header, kHeaderSize) || !r->userSaver.parse(header)) return false;
+    if (!readSteadyFlash(index, saverAt, header, kHeaderSize) || !r->userSaver.parse(header)) return false;
     r->userSaverValid = true;
 
     // With an unknown layout the user-saver region starts with the Bluetooth block itself.
     const std::uint32_t romAt = saverAt + (r->userSaver.imageCount > 0 ? r->userSaver.imageOffset[0] : 0);
-    if (!readFlash(index, romAt, header, kHeaderSize) || !r->romHead.parse(header)) return false;
+    if (!readSteadyFlash(index, romAt, header, kHeaderSize) || !r->romHead.parse(header)) return false;
     r->romHeadValid = true;
     r->loaded = true;
     return true;

@@ -24,8 +24,9 @@ public:
     static constexpr std::uint32_t kRetryDelayMs = 500;
     static constexpr std::uint32_t kMaxNameLength = 16;
     static constexpr std::uint32_t kMaxAddrLength = 6;
-    // EEPROM reads of the identity and of a page about to be rewritten: a page counts as read once two
-    // reads in a row agree, so one disturbed read is never taken for the contents (nor written back).
+    // EEPROM reads of the identity and of a page about to be rewritten, and flash reads of the layout and
+    // of a module image: what is read counts once two reads in a row agree, so one disturbed read is never
+    // taken for the contents (nor written back, nor steers a write).
     static constexpr int kSteadyReadAttempts = 4;
 
     // Percent done, 0 to 100.

@@ -203,6 +203,15 @@ TEST(UserAreaLayout, RefreshFindsEachStructureInTurn) {
 
 // With an unknown user-saver layout the Bluetooth block is looked for at the region's start, where the
 // user-saver header is: the module's identity and images are out of reach, the user blocks are not.
+// The layout steers every write that follows: one disturbed read of it must not be taken for it.
+TEST(UserAreaLayout, ADisturbedReadOfTheLayoutIsNotTakenForIt) {
+    FlashRig f;
+    const std::uint32_t userEndBit = 42 * 8 + 4;  // in U, table of contents bytes 40-43
+    f.dongle.faults().add(FaultKind::ReadBitFlip, CommandMatch{0xEB02, 0x8000}, userEndBit);
+    ASSERT_TRUE(f.memory.RefreshMemInfo(0));
+    EXPECT_EQ(f.memory.tableOfContents(0)->userEnd, f.dongle.options().flash.userEnd);
+}
+
 TEST(UserAreaLayout, UnknownUserSaverLayoutKeepsTheUserBlocksOnly) {
     tw::sim::DongleOptions options;
     options.flash.userSaverVersion = "002.0000";

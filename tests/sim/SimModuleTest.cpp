@@ -5,6 +5,7 @@
 
 #include "platform/sys/FakeClock.h"
 #include "sim/SimBus.h"
+#include "sim/SimControl.h"
 #include "tests/sim/HidDriver.h"
 
 namespace tw::sim {
@@ -178,6 +179,31 @@ TEST_F(SimModuleHid, ConnectedClientReceivesInputAndLogsIt) {
     EXPECT_EQ(phone.modifiers(), 0);
     EXPECT_EQ(phone.buttons(), 0);
     EXPECT_TRUE(phone.consumerKeys().empty());
+}
+
+// As a Bluetooth host does, a client lets go of everything when its link goes down, and the daemon's
+// control command shows what a client holds.
+TEST_F(SimModuleHid, ALostLinkReleasesWhatTheClientHeld) {
+    SimClient& phone = d.module().addClient(kPhone, "", true);
+    SimControl control(bus, clock);
+    const std::pair<const char*, std::function<void()>> losses[] = {
+        {"the client walks away", [&] { d.module().clientDisconnects(); }},
+        {"the module is held in reset", [&] { d.module().setRun(false); }},
+    };
+    for (const auto& [what, loseLink] : losses) {
+        d.module().setRun(true);
+        clock.advance(1s);
+        ASSERT_TRUE(d.module().clientConnects(kPhone)) << what;
+        EXPECT_TRUE(words({0x2602, 0x241D, 0x2C05}));
+        std::string text;
+        EXPECT_EQ(control.run({"clients"}, text), 0);
+        EXPECT_NE(text.find("  holds keys 0x1d, modifiers 0x02, special 0x05\n"), std::string::npos) << text;
+        loseLink();
+        EXPECT_TRUE(phone.pressedKeys().empty() && phone.modifiers() == 0 && phone.consumerKeys().empty()) << what;
+        text.clear();
+        EXPECT_EQ(control.run({"clients"}, text), 0);
+        EXPECT_EQ(text.find("holds"), std::string::npos) << text;
+    }
 }
 
 TEST_F(SimModuleHid, ClientLedWordFollowsTheLockLamps) {
