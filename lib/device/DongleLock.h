@@ -17,7 +17,7 @@ namespace tw::dev {
 //
 // Threads: any thread; lock() and unlock() come in pairs on the same thread.
 class DongleLock {
-public:
+  public:
     // How long an operation waits for another program to let the dongle go before it gives up: longer than
     // the longest operation may hold it (a chip erase or a polled command is given 60 s).
     static constexpr std::chrono::seconds kPatience{70};
@@ -32,7 +32,7 @@ public:
     bool lock(sys::IClock& clock);
     void unlock();
 
-private:
+  private:
     std::mutex m_mutex;
     std::optional<sys::NamedLock> m_file;
     bool m_fileUnusable = false;  // guarded by m_mutex

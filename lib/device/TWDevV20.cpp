@@ -71,7 +71,8 @@ bool CTWDevV20::HIDTxData(tw::hid::IHidDevice* handle, std::uint16_t length, con
     std::uint8_t report[kMaxBlock + 1];
     // Whatever came in before this request answers an earlier one: a reply that arrived after its
     // timeout, or another program's. Read as this request's reply, it would put every reply one behind.
-    for (int stale = 0; stale < kStaleReportLimit && handle->readInputReport(report, sizeof report, 0) > 0; ++stale) {
+    for (int stale = 0; stale < kStaleReportLimit && handle->readInputReport(report, sizeof report, 0) > 0;
+         ++stale) {
     }
     report[0] = id;
     std::memcpy(report + 1, data, length);

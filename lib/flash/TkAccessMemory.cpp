@@ -175,7 +175,8 @@ bool CTkAccMem::readSteadyPage(std::uint16_t index, std::uint16_t address, std::
     return false;
 }
 
-bool CTkAccMem::readSteadyFlash(std::uint16_t index, std::uint32_t address, std::uint8_t* out, std::uint32_t count) {
+bool CTkAccMem::readSteadyFlash(std::uint16_t index, std::uint32_t address, std::uint8_t* out,
+                                std::uint32_t count) {
     std::vector<std::uint8_t> previous(count);
     for (int read = 0; read < kSteadyReadAttempts; ++read) {
         if (!readFlash(index, address, out, count)) return false;
@@ -191,7 +192,8 @@ bool CTkAccMem::readField(std::uint16_t index, std::uint16_t address, std::uint8
     std::uint8_t pages[2 * kPage];
     const std::uint16_t first = address & 0xFFC0;
     if (!readSteadyPage(index, first, pages)) return false;
-    if (inPage + length > kPage && !readSteadyPage(index, static_cast<std::uint16_t>(first + kPage), pages + kPage)) {
+    if (inPage + length > kPage &&
+        !readSteadyPage(index, static_cast<std::uint16_t>(first + kPage), pages + kPage)) {
         return false;
     }
     std::memcpy(out, pages + inPage, length);
@@ -211,7 +213,8 @@ bool CTkAccMem::writeField(std::uint16_t index, std::uint16_t address, std::uint
     // What is meant to be written: the pages as they truly are, with the new field. A disturbed read taken
     // for the contents would be written back and then pass its own verification.
     for (int p = 0; p < pageCount; ++p) {
-        if (!readSteadyPage(index, static_cast<std::uint16_t>(first + p * kPage), pages + p * kPage)) return false;
+        if (!readSteadyPage(index, static_cast<std::uint16_t>(first + p * kPage), pages + p * kPage))
+            return false;
     }
     std::memset(pages + inPage, 0, fieldEnd - inPage);
     std::memcpy(pages + inPage, data, length);
@@ -293,7 +296,8 @@ bool CTkAccMem::PutIdentity(const ROMHEAD& head, std::span<const std::uint8_t> n
                             std::span<std::uint8_t> contents) {
     const std::uint64_t nameAt = head.nameAt & 0xFFFF;
     const std::uint64_t addrAt = head.bdAddrAt & 0xFFFF;
-    if (nameAt + head.nameLength > contents.size() || addrAt + head.bdAddrLength > contents.size()) return false;
+    if (nameAt + head.nameLength > contents.size() || addrAt + head.bdAddrLength > contents.size())
+        return false;
     if (head.bdAddrLength > addr.size()) return false;
     std::uint8_t* field = contents.data() + nameAt;
     std::memset(field, 0, head.nameLength);
@@ -324,7 +328,8 @@ bool CTkAccMem::ChangeBCMRom(std::uint16_t index, std::uint32_t function, const 
         done += take;
         report(static_cast<int>(std::uint64_t{std::min(done, count)} * 50 / std::max<std::uint32_t>(count, 1)));
     }
-    if (identity && (!identityRecord(index) || !PutIdentity(*romHead(index), identity->name, identity->addr, buffer))) {
+    if (identity &&
+        (!identityRecord(index) || !PutIdentity(*romHead(index), identity->name, identity->addr, buffer))) {
         return false;
     }
     for (std::uint32_t k = 0; k < pages; ++k) {

@@ -71,8 +71,8 @@ public:
     // Writes a name (zeros behind it to the field's end) and an address into the fields the header gives,
     // in the EEPROM contents of an image (they start at EEPROM address 0). False, with nothing written,
     // when a field does not lie within the contents or the address field is longer than an address.
-    static bool PutIdentity(const tw::flash::ROMHEAD& head, std::span<const std::uint8_t> name, const BDAddr& addr,
-                            std::span<std::uint8_t> contents);
+    static bool PutIdentity(const tw::flash::ROMHEAD& head, std::span<const std::uint8_t> name,
+                            const BDAddr& addr, std::span<std::uint8_t> contents);
 
     // The Bluetooth block of the device's record, or null while it has none.
     const tw::flash::ROMHEAD* romHead(std::uint16_t index) const;

@@ -109,13 +109,16 @@ std::int32_t CBCMMgr::ChangeROMProc(std::uint16_t index, DEVFUNC function, const
     const IdentityFile file(index);
     // Without this dongle's identity in hand, kept where a change cut short cannot take it, the new image
     // would carry another's, or none: stop before the EEPROM is touched and let the module run again.
-    const bool backedUp = BackupBCMInfo(index) == 0 && (tw::isAssignedBdAddr(m_addr) || restoreFromFile(file));
+    const bool backedUp =
+        BackupBCMInfo(index) == 0 && (tw::isAssignedBdAddr(m_addr) || restoreFromFile(file));
     waitMs(100);
     CTkAccMem::Identity identity;
     std::memcpy(identity.name, m_szName, kNameSize);
     identity.addr = m_addr;
     if (!backedUp || !file.Save(identity)) {
-        if (backedUp) CLog::getInstance().print(__FILE__, __LINE__, "%z2[WARNING] Cannot keep the dongle's identity on the PC.\n");
+        if (backedUp)
+            CLog::getInstance().print(__FILE__, __LINE__,
+                                      "%z2[WARNING] Cannot keep the dongle's identity on the PC.\n");
         m_device.Device_EEP_Enable(index, 0);
         m_device.Device_PowerOn(index);
         return kErrFailed;
@@ -139,11 +142,13 @@ std::int32_t CBCMMgr::ChangeROMProc(std::uint16_t index, DEVFUNC function, const
 bool CBCMMgr::restoreFromFile(const IdentityFile& file) {
     CTkAccMem::Identity kept;
     if (!file.Load(kept)) {
-        CLog::getInstance().print(__FILE__, __LINE__,
-                                  "%z2[WARNING] The module holds no address of its own and the PC kept none.\n");
+        CLog::getInstance().print(
+            __FILE__, __LINE__,
+            "%z2[WARNING] The module holds no address of its own and the PC kept none.\n");
         return false;
     }
-    CLog::getInstance().print(__FILE__, __LINE__, "%z3[NOTE] The module's identity is taken from the PC's copy.\n");
+    CLog::getInstance().print(__FILE__, __LINE__,
+                              "%z3[NOTE] The module's identity is taken from the PC's copy.\n");
     std::memcpy(m_szName, kept.name, kNameSize);
     m_addr = kept.addr;
     return true;

@@ -10,7 +10,7 @@
 // change cut short (the process killed, the dongle pulled out) can give the dongle its identity back. One
 // file per device index, "tw_identity<N>" in the configuration folder beside the settings.
 class IdentityFile {
-public:
+  public:
     explicit IdentityFile(std::uint16_t device);
 
     // False when there is no configuration folder or the file could not be written whole.
@@ -19,6 +19,6 @@ public:
     bool Load(CTkAccMem::Identity& identity) const;
     void Remove() const;
 
-private:
+  private:
     std::filesystem::path m_path;  // empty without a configuration folder
 };

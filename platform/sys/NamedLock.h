@@ -23,7 +23,7 @@ namespace tw::sys {
 // even within one process (each opens the file itself), but one object held by a thread does not keep
 // other threads of its process out: share a mutex around it for that.
 class NamedLock {
-public:
+  public:
     // $XDG_RUNTIME_DIR/<name>.lock when that variable holds an absolute path, else
     // /tmp/<name>-<user id>.lock. Characters of name other than letters, digits, '.', '-' and '_' become
     // '_', so outside text (a display name, a device path) cannot reach another folder.
@@ -52,7 +52,7 @@ public:
     void recordOwner();
     const std::string& path() const { return m_path; }
 
-private:
+  private:
     bool openFile();
 
     std::string m_path;

@@ -37,7 +37,9 @@ std::string caseName(const testing::TestParamInfo<HammerCase>& info) {
     return name + (info.param.programs ? "TwoPrograms" : "OneProgram");
 }
 
-void PrintTo(const HammerCase& c, std::ostream* os) { *os << caseName({c, 0}); }
+void PrintTo(const HammerCase& c, std::ostream* os) {
+    *os << caseName({c, 0});
+}
 
 class DeviceHammer : public testing::TestWithParam<HammerCase> {};
 
@@ -77,7 +79,8 @@ TEST_P(DeviceHammer, EveryRequestMeetsItsOwnReply) {
                 BTState state;
                 std::uint8_t data[512];
                 if (trans.TxKeyReport(0, KEY_TYPE_KEY, 0, usage) != 0) ++failures;
-                if (trans.Device_ReadSect(0, sector, data) != 0 || !std::equal(expected.begin(), expected.end(), data))
+                if (trans.Device_ReadSect(0, sector, data) != 0 ||
+                    !std::equal(expected.begin(), expected.end(), data))
                     ++failures;
                 if (trans.Device_GetState(0, state) != 0 || (state.wBcmStat & 3) != 3) ++failures;
                 if (trans.TxKeyReport(0, KEY_TYPE_KEY, 1, usage) != 0) ++failures;
@@ -89,22 +92,25 @@ TEST_P(DeviceHammer, EveryRequestMeetsItsOwnReply) {
     EXPECT_EQ(failures.load(), 0);
     // Each thread's words reached the client in its own order, down before up.
     std::map<std::uint8_t, std::vector<std::uint16_t>> perKey;
-    for (const auto& entry : dongle.module().client(client)->log()) perKey[entry.word & 0xFF].push_back(entry.word);
+    for (const auto& entry : dongle.module().client(client)->log())
+        perKey[entry.word & 0xFF].push_back(entry.word);
     ASSERT_EQ(perKey.size(), static_cast<std::size_t>(kThreads));
     for (const auto& [usage, words] : perKey) {
         ASSERT_EQ(words.size(), 2u * kRounds);
         for (std::size_t i = 0; i < words.size(); ++i) {
-            ASSERT_EQ(words[i], (i % 2 ? 0x2500 : 0x2400) | usage) << "word " << i << " of usage " << int(usage);
+            ASSERT_EQ(words[i], (i % 2 ? 0x2500 : 0x2400) | usage)
+                << "word " << i << " of usage " << int(usage);
         }
     }
     EXPECT_TRUE(dongle.module().client(client)->pressedKeys().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllInterfaces, DeviceHammer,
-                         testing::Values(HammerCase{InterfaceVersion::V10, false}, HammerCase{InterfaceVersion::V10, true},
-                                         HammerCase{InterfaceVersion::V14, false}, HammerCase{InterfaceVersion::V14, true},
-                                         HammerCase{InterfaceVersion::V20, false}, HammerCase{InterfaceVersion::V20, true},
-                                         HammerCase{InterfaceVersion::V21, false}, HammerCase{InterfaceVersion::V21, true}),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    AllInterfaces, DeviceHammer,
+    testing::Values(HammerCase{InterfaceVersion::V10, false}, HammerCase{InterfaceVersion::V10, true},
+                    HammerCase{InterfaceVersion::V14, false}, HammerCase{InterfaceVersion::V14, true},
+                    HammerCase{InterfaceVersion::V20, false}, HammerCase{InterfaceVersion::V20, true},
+                    HammerCase{InterfaceVersion::V21, false}, HammerCase{InterfaceVersion::V21, true}),
+    caseName);
 
 }  // namespace

@@ -208,7 +208,8 @@ TEST_F(InterfaceV2x, AReplyThatCameAfterItsTimeoutIsNotTakenForTheNextOne) {
     rig.clock.sleepFor(std::chrono::seconds(1));  // the late reply has come in meanwhile
     for (const std::uint16_t address : {0x0040, 0x0080}) {
         ASSERT_TRUE(device->EEPReadPage(address, page));
-        EXPECT_EQ(std::vector<std::uint8_t>(page, page + kPageSize), dongle.eeprom().bytes(address, kPageSize))
+        EXPECT_EQ(std::vector<std::uint8_t>(page, page + kPageSize),
+                  dongle.eeprom().bytes(address, kPageSize))
             << "page " << address;
     }
 }

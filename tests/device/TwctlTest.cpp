@@ -82,7 +82,8 @@ std::vector<std::uint8_t> dumpedBytes(const std::string& out, std::uint32_t firs
     for (std::string line; std::getline(lines, line);) {
         EXPECT_EQ(std::stoul(line.substr(0, 8), nullptr, 16), first + bytes.size()) << line;
         std::istringstream words(line.substr(9, line.find('|') - 9));
-        for (std::string word; words >> word;) bytes.push_back(static_cast<std::uint8_t>(std::stoul(word, nullptr, 16)));
+        for (std::string word; words >> word;)
+            bytes.push_back(static_cast<std::uint8_t>(std::stoul(word, nullptr, 16)));
     }
     return bytes;
 }
@@ -122,10 +123,13 @@ TEST_F(Twctl, RawWordsReachTheDongleAsGiven) {
     };
     const Case cases[] = {
         {{"tx", "0x2404", "9477"}, "sent\n", {{0x2404, 0x2505}}},
-        {{"tx", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}, "sent\n",
+        {{"tx", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"},
+         "sent\n",
          {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}},
         {{"led", "3", "1"}, "LEDs set\n", {{0x3813}}},
-        {{"led", "config"}, "LEDs set up\n", {{0x30FF, 0x3400}, {0x3100, 0x35FF}, {0x3202, 0x3602}, {0x330C, 0x3701}}},
+        {{"led", "config"},
+         "LEDs set up\n",
+         {{0x30FF, 0x3400}, {0x3100, 0x35FF}, {0x3202, 0x3602}, {0x330C, 0x3701}}},
     };
     for (const Case& c : cases) {
         dongle.clearReceivedReports();

@@ -108,9 +108,15 @@ TEST(TwctlFlash, IdentityFailuresNameTheirCode) {
         const char* err;
     };
     const Case cases[] = {
-        {{"name"}, FaultKind::NoReply, {0xEB02, 0x8000}, "cannot read the dongle's flash layout: the dongle did not answer in time [code 0x80002001]"},
+        {{"name"},
+         FaultKind::NoReply,
+         {0xEB02, 0x8000},
+         "cannot read the dongle's flash layout: the dongle did not answer in time [code 0x80002001]"},
         {{"mac"}, FaultKind::WrongLength, {0xEB02, 0x8000}, "[code 0x80002000]"},
-        {{"name", "Den"}, FaultKind::EepromWriteFail, {0xEB04, 0x0000}, "cannot write the name: failed [code 0x80000000]"},
+        {{"name", "Den"},
+         FaultKind::EepromWriteFail,
+         {0xEB04, 0x0000},
+         "cannot write the name: failed [code 0x80000000]"},
     };
     for (const Case& c : cases) {
         dongle.faults().add(c.fault, c.match);

@@ -199,7 +199,8 @@ TEST_F(SimModuleHid, ALostLinkReleasesWhatTheClientHeld) {
         EXPECT_EQ(control.run({"clients"}, text), 0);
         EXPECT_NE(text.find("  holds keys 0x1d, modifiers 0x02, special 0x05\n"), std::string::npos) << text;
         loseLink();
-        EXPECT_TRUE(phone.pressedKeys().empty() && phone.modifiers() == 0 && phone.consumerKeys().empty()) << what;
+        EXPECT_TRUE(phone.pressedKeys().empty() && phone.modifiers() == 0 && phone.consumerKeys().empty())
+            << what;
         text.clear();
         EXPECT_EQ(control.run({"clients"}, text), 0);
         EXPECT_EQ(text.find("holds"), std::string::npos) << text;

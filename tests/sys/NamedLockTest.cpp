@@ -1,15 +1,13 @@
-#include "platform/sys/NamedLock.h"
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "platform/sys/FakeClock.h"
+#include "platform/sys/NamedLock.h"
 #include "tests/settings/TempFolder.h"
 
 namespace tw::sys {
@@ -18,8 +16,10 @@ namespace {
 using namespace std::chrono_literals;
 
 class NamedLockTest : public ::testing::Test {
-protected:
-    std::string lockPath(const char* name = "dongle") const { return (m_folder.path() / name).string() + ".lock"; }
+  protected:
+    std::string lockPath(const char* name = "dongle") const {
+        return (m_folder.path() / name).string() + ".lock";
+    }
 
     TempFolder m_folder;
 };
@@ -54,8 +54,9 @@ TEST_F(NamedLockTest, BoundedWaitGivesUpAfterItsPatienceOnTheClock) {
 
 // A clock on which the holder lets go once the waiter has slept a given number of times.
 class ReleasingClock final : public IClock {
-public:
-    ReleasingClock(NamedLock& holder, int sleepsBeforeRelease) : m_holder(holder), m_left(sleepsBeforeRelease) {}
+  public:
+    ReleasingClock(NamedLock& holder, int sleepsBeforeRelease)
+        : m_holder(holder), m_left(sleepsBeforeRelease) {}
     TimePoint now() const override { return m_clock.now(); }
     void sleepFor(Duration d) override {
         m_clock.sleepFor(d);
@@ -65,7 +66,7 @@ public:
     std::uint32_t tickCount() const override { return m_clock.tickCount(); }
     void waitNextTick() override { m_clock.waitNextTick(); }
 
-private:
+  private:
     FakeClock m_clock;
     NamedLock& m_holder;
     int m_left;

@@ -60,14 +60,16 @@ private:
         if (const int opened = m_c.open()) return opened;
         m_c.devices.ClearError();
         if (m_memory.RefreshMemInfo(m_c.index)) return kExitOk;
-        if (m_c.devices.GetError() != 0) return m_c.failed(deviceFailure(), "cannot read the dongle's flash layout");
+        if (m_c.devices.GetError() != 0)
+            return m_c.failed(deviceFailure(), "cannot read the dongle's flash layout");
         return m_c.failed(kErrFailed, "the dongle's flash layout was not found");
     }
 
     // Reports a result of the module manager: kErrFailed as the device's failure when a device failed
     // since the device set's error was cleared, any other code as the module's failure to start again.
     int failedIdentity(std::int32_t r, const std::string& what) {
-        if (r == kErrFailed) return m_c.failed(m_c.devices.GetError() != 0 ? deviceFailure() : r, "cannot " + what);
+        if (r == kErrFailed)
+            return m_c.failed(m_c.devices.GetError() != 0 ? deviceFailure() : r, "cannot " + what);
         return m_c.failed(r, "the module did not start again after it was held to " + what);
     }
 
@@ -225,9 +227,10 @@ private:
         if (const int opened = m_c.open()) return opened;
         if (!m_c.devices.SFOpen()) {
             // A 1.4 dongle's disk is taken only when nothing has it mounted or open for itself.
-            return m_c.failed(deviceFailure(),
-                              "cannot open raw flash access (a 1.x dongle's disk must be neither mounted nor in "
-                              "another program's use)");
+            return m_c.failed(
+                deviceFailure(),
+                "cannot open raw flash access (a 1.x dongle's disk must be neither mounted nor in "
+                "another program's use)");
         }
         const bool ok = what == "id"       ? m_c.devices.SFGetID(data, 3)
                         : what == "status" ? m_c.devices.SFGetStatus(data[0])
