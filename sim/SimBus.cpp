@@ -35,6 +35,13 @@ SimBus::~SimBus() = default;
 
 SimDongle& SimBus::addDongle(const DongleOptions& options) {
     auto dongle = std::make_unique<SimDongle>(m_clock, options);
+    dongle->onPlugChange([this] {
+        {
+            std::lock_guard guard(m_plugLock);
+            ++m_plugChanges;
+        }
+        m_plugChanged.notify_all();
+    });
     std::lock_guard guard(m_lock);
     m_dongles.push_back(std::move(dongle));
     return *m_dongles.back();
@@ -65,6 +72,17 @@ void SimBus::setLockFolder(std::string folder) {
 std::string SimBus::lockPath(const std::string& path) const {
     std::lock_guard guard(m_lock);
     return m_lockFolder.empty() ? std::string() : sys::NamedLock::pathIn(m_lockFolder, path);
+}
+
+std::uint64_t SimBus::plugChanges() const {
+    std::lock_guard guard(m_plugLock);
+    return m_plugChanges;
+}
+
+std::uint64_t SimBus::waitPlugChange(std::uint64_t seen, std::chrono::milliseconds patience) {
+    std::unique_lock guard(m_plugLock);
+    m_plugChanged.wait_for(guard, patience, [&] { return m_plugChanges != seen; });
+    return m_plugChanges;
 }
 
 std::vector<hid::HidDeviceInfo> SimBus::enumerate(std::uint16_t vendorId, std::uint16_t productId) {

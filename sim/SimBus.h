@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
@@ -38,6 +40,12 @@ public:
     // names a folder for them: then device sets of one process meet there as programs would.
     void setLockFolder(std::string folder);
 
+    // Counts the unplugs and re-plugs of every dongle. waitPlugChange returns once the count differs from
+    // `seen` or after `patience` of real time, with the count then; a dongle whose scripted re-plug time
+    // has come is only noticed when it is next asked for, so a watcher asks again after each wait.
+    std::uint64_t plugChanges() const;
+    std::uint64_t waitPlugChange(std::uint64_t seen, std::chrono::milliseconds patience);
+
     // hid::IVirtualHidBus
     std::vector<hid::HidDeviceInfo> enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
     Handle open(const std::string& path) override;
@@ -68,6 +76,10 @@ private:
     Handle m_nextHandle = 1;
     std::map<Handle, Target> m_handles;
     std::string m_lockFolder;
+    // Apart from m_lock: a dongle reports its plug changes with its own lock held.
+    mutable std::mutex m_plugLock;
+    std::condition_variable m_plugChanged;
+    std::uint64_t m_plugChanges = 0;
 };
 
 }  // namespace tw::sim

@@ -56,6 +56,7 @@ void SimDongle::unplug() {
     m_plugged = false;
     m_replugAt.reset();
     for (auto& [id, handle] : m_handles) handle.queue.clear();
+    if (m_plugListener) m_plugListener();
 }
 
 void SimDongle::replug() {
@@ -65,6 +66,12 @@ void SimDongle::replug() {
     m_plugged = true;
     ++m_generation;
     powerUp();
+    if (m_plugListener) m_plugListener();
+}
+
+void SimDongle::onPlugChange(std::function<void()> listener) {
+    std::lock_guard guard(m_lock);
+    m_plugListener = std::move(listener);
 }
 
 void SimDongle::replugWhenDue() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,9 @@ public:
     // under new paths, with the firmware freshly started (flash and EEPROM keep their bytes).
     void unplug();
     void replug();
+    // Called, with the dongle's lock held, after each unplug and re-plug. One listener; an empty function
+    // removes it.
+    void onPlugChange(std::function<void()> listener);
     // Not const: asking may find that a scripted re-plug time has come.
     bool plugged();
     std::uint32_t generation();  // counts the plug-ins; part of every interface path
@@ -118,6 +122,7 @@ private:
     LocalHandle m_nextHandle = 1;
     std::map<LocalHandle, OpenHandle> m_handles;
     std::deque<std::vector<std::uint8_t>> m_received;
+    std::function<void()> m_plugListener;
 };
 
 }  // namespace tw::sim

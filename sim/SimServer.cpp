@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -209,6 +210,29 @@ bool SimServer::answerDisk(Op op, Reader& in, Writer& out, Opened& opened) {
     }
 }
 
+bool SimServer::watch(int fd, std::uint16_t vendor, std::uint16_t product) {
+    // Often enough to notice a scripted re-plug and the daemon's stop soon.
+    constexpr auto kPatience = std::chrono::milliseconds(200);
+    std::vector<std::uint8_t> sent;
+    std::uint64_t seen = m_bus.plugChanges();
+    for (;;) {
+        Writer out;
+        const auto infos = m_bus.enumerate(vendor, product);
+        out.u32(static_cast<std::uint32_t>(infos.size()));
+        for (const auto& info : infos) out.str(info.path).u16(info.vendorId).u16(info.productId);
+        if (out.payload() != sent) {
+            if (!hid::simwire::writeFrame(fd, out.payload())) return false;
+            sent = out.payload();
+        }
+        seen = m_bus.waitPlugChange(seen, kPatience);
+        // A watcher never sends again: anything to read, or a hang-up, means it is gone.
+        pollfd peer{fd, POLLIN | POLLRDHUP, 0};
+        if (::poll(&peer, 1, 0) != 0) return false;
+        std::lock_guard guard(m_lock);
+        if (m_stopping) return false;
+    }
+}
+
 bool SimServer::answer(int fd, const std::vector<std::uint8_t>& request, Opened& opened) {
     Reader in(request);
     Writer out;
@@ -277,6 +301,11 @@ bool SimServer::answer(int fd, const std::vector<std::uint8_t>& request, Opened&
             const int status = m_control.run(arguments, text);
             out.i32(status).str(text);
             break;
+        }
+        case Op::Watch: {
+            const std::uint16_t vendor = in.u16();
+            const std::uint16_t product = in.u16();
+            return in.ok() && watch(fd, vendor, product);
         }
         case Op::DiskList:
         case Op::DiskOpen:

@@ -36,6 +36,8 @@ private:
     };
     void connection(int fd);
     bool answer(int fd, const std::vector<std::uint8_t>& request, Opened& opened);
+    // Serves a watching connection until its peer or the daemon ends it; false then.
+    bool watch(int fd, std::uint16_t vendor, std::uint16_t product);
     bool answerDisk(hid::simwire::Op op, hid::simwire::Reader& in, hid::simwire::Writer& out, Opened& opened);
     void closeDisk(std::uint64_t handle);
 

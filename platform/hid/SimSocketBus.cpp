@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/hid/SimHidPort.h"
@@ -23,20 +22,6 @@ SimSocketBus::~SimSocketBus() {
     for (int fd : m_idle) ::close(fd);
 }
 
-int SimSocketBus::connectSocket() const {
-    sockaddr_un address{};
-    if (m_path.size() >= sizeof address.sun_path) return -1;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, m_path.c_str(), m_path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 bool SimSocketBus::exchange(const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& answer) {
     int fd = -1;
     {
@@ -46,7 +31,7 @@ bool SimSocketBus::exchange(const std::vector<std::uint8_t>& request, std::vecto
             m_idle.pop_back();
         }
     }
-    if (fd < 0) fd = connectSocket();
+    if (fd < 0) fd = simwire::connectSocket(m_path);
     if (fd < 0) return false;
     if (!simwire::writeFrame(fd, request) || !simwire::readFrame(fd, answer)) {
         ::close(fd);

@@ -39,7 +39,6 @@ public:
     bool exchange(const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& answer);
 
 private:
-    int connectSocket() const;
     // Sends the request; the answer's result, and its report copied into data when data is given.
     int result(simwire::Writer& request, std::uint8_t* data, std::size_t length);
 

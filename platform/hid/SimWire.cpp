@@ -1,7 +1,9 @@
 #include "platform/hid/SimWire.h"
 
 #include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace tw::hid::simwire {
@@ -31,6 +33,20 @@ bool receiveAll(int fd, std::uint8_t* data, std::size_t length) {
 }
 
 }  // namespace
+
+int connectSocket(const std::string& path) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) return -1;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 bool writeFrame(int fd, const std::vector<std::uint8_t>& payload) {
     if (payload.size() > kMaxFrame) return false;

@@ -22,6 +22,9 @@ enum class Op : std::uint8_t {
     WriteOutput = 'W', // u64 handle, bytes report -> i32 result
     ReadInput = 'R',   // u64 handle, u32 length, i32 timeout ms -> i32 result, bytes report
     Control = 'X',     // u32 n, n x str argument -> i32 exit status, str text
+    // The connection then carries only answers: the interfaces present at once, and again whenever the
+    // set has changed (unplug, re-plug), until either side closes it.
+    Watch = 'V',       // u16 vendor, u16 product -> repeated: u32 n, n x (str path, u16 vendor, u16 product)
     // The USB disks of 1.x dongles (results as in tw::disk::IDisk).
     DiskList = 'L',    // -> u32 n, n x str path
     DiskOpen = 'o',    // str path -> u64 handle (0: absent)
@@ -34,6 +37,9 @@ enum class Op : std::uint8_t {
 
 // Frames larger than this are refused: no report or answer comes near it.
 inline constexpr std::uint32_t kMaxFrame = 1u << 24;
+
+// A new connection to the daemon's socket; -1 when nobody listens there.
+int connectSocket(const std::string& path);
 
 bool writeFrame(int fd, const std::vector<std::uint8_t>& payload);
 // False on end of stream, an error or a frame over the limit.

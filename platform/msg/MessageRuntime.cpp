@@ -1,14 +1,16 @@
 #include "platform/msg/MessageRuntime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "platform/msg/MessageRing.h"
 
 namespace tw::msg {
-
-using TimePoint = sys::IClock::TimePoint;
 
 struct MessageRuntime::Queue {
     struct Timer {
@@ -19,6 +21,22 @@ struct MessageRuntime::Queue {
     };
 
     explicit Queue(sys::IClock& clock) : waiter(clock.createWaiter()) {}
+    ~Queue() {
+        if (const int fd = wakeFd.load(); fd >= 0) {
+            ::close(fd);
+        }
+    }
+    Queue(const Queue&) = delete;
+    Queue& operator=(const Queue&) = delete;
+
+    // Wakes the owner, whether it sleeps in get() or in an event loop of its own.
+    void wake() {
+        waiter->wake();
+        if (const int fd = wakeFd.load(std::memory_order_acquire); fd >= 0) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const auto written = ::write(fd, &one, sizeof one);
+        }
+    }
 
     // Posted messages first, then the quit request, then the timer that has been due longest.
     bool take(QueueId self, std::uint32_t min, std::uint32_t max, bool remove, TimePoint now, Message& out) {
@@ -68,6 +86,8 @@ struct MessageRuntime::Queue {
     bool destroyed = false;
     // The owner's get() sleeps on it; posts, quit, new timers and destruction wake it.
     const std::unique_ptr<sys::IClockWaiter> waiter;
+    // The event descriptor of an owner that loops elsewhere; set once, under the mutex.
+    std::atomic<int> wakeFd{-1};
 };
 
 MessageRuntime::MessageRuntime(sys::IClock& clock) : m_clock(clock) {}
@@ -107,7 +127,7 @@ bool MessageRuntime::destroyQueue(QueueId id) {
         queue->timers.clear();
         queue->quitRequested = false;
     }
-    queue->waiter->wake();
+    queue->wake();
     return true;
 }
 
@@ -144,7 +164,7 @@ bool MessageRuntime::deliver(QueueId id, Change change) {
             return false;
         }
     }
-    queue.waiter->wake();
+    queue.wake();
     return true;
 }
 
@@ -203,7 +223,7 @@ bool MessageRuntime::setTimer(QueueId id, std::uintptr_t timerId, Duration perio
         }
     }
     // A get() already asleep must learn the new deadline.
-    queue->waiter->wake();
+    queue->wake();
     return true;
 }
 
@@ -214,6 +234,36 @@ bool MessageRuntime::killTimer(QueueId id, std::uintptr_t timerId) {
     }
     std::lock_guard lock(queue->mutex);
     return std::erase_if(queue->timers, [&](const Queue::Timer& t) { return t.id == timerId; }) > 0;
+}
+
+int MessageRuntime::wakeDescriptor(QueueId id) {
+    const std::shared_ptr<Queue> queue = find(id);
+    if (!queue) {
+        return -1;
+    }
+    std::lock_guard lock(queue->mutex);
+    if (queue->destroyed) {
+        return -1;
+    }
+    if (queue->wakeFd.load() < 0) {
+        const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        queue->wakeFd.store(fd, std::memory_order_release);
+        if (fd >= 0 && (queue->posted.size() > 0 || queue->quitRequested)) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const auto written = ::write(fd, &one, sizeof one);
+        }
+    }
+    return queue->wakeFd.load();
+}
+
+std::optional<MessageRuntime::TimePoint> MessageRuntime::nextTimerDue(QueueId id) const {
+    const std::shared_ptr<Queue> queue = find(id);
+    if (!queue) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(queue->mutex);
+    const TimePoint next = queue->nextTimerDue(0, 0);
+    return next == TimePoint::max() ? std::nullopt : std::optional(next);
 }
 
 std::shared_ptr<MessageRuntime::Queue> MessageRuntime::find(QueueId id) const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <unordered_map>
 
@@ -28,6 +29,7 @@ namespace tw::msg {
 class MessageRuntime {
 public:
     using Duration = sys::IClock::Duration;
+    using TimePoint = sys::IClock::TimePoint;
 
     // A queue holds at most this many posted messages; further posts fail until it is drained, so a
     // stalled receiver cannot make a sender use up memory.
@@ -71,6 +73,15 @@ public:
     bool setTimer(QueueId id, std::uintptr_t timerId, Duration period, bool repeating = true);
     // Stops the timer; a WM_TIMER of it that was not taken yet is not delivered. False when unknown.
     bool killTimer(QueueId id, std::uintptr_t timerId);
+
+    // For an owner that loops in another event loop (a toolkit's) instead of get(): a descriptor that
+    // becomes readable after every post, quit request, new timer and the queue's destruction. The owner
+    // reads its eight bytes to clear it, then peeks until nothing is left. Timers coming due do not make
+    // it readable: the owner asks nextTimerDue() after draining and wakes itself then. Made on the first
+    // call and closed when the queue is destroyed; -1 for an unknown queue or when none can be made.
+    int wakeDescriptor(QueueId id);
+    // The earliest deadline of the queue's timers; none without timers or for an unknown queue.
+    std::optional<TimePoint> nextTimerDue(QueueId id) const;
 
 private:
     struct Queue;

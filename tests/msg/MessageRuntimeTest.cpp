@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <thread>
 #include <vector>
 
@@ -218,6 +221,45 @@ TEST_F(MessageRuntimeTest, ManyThreadsPostingLoseNothing) {
         poster.join();
     }
     EXPECT_FALSE(runtime.peek(queue, msg, 0, 0, false));
+}
+
+// An owner in another event loop watches the descriptor, drains by peeking and sets its own wake-up for
+// the next timer.
+TEST_F(MessageRuntimeTest, WakeDescriptorSignalsPostsAndNewTimersButNotDeadlines) {
+    const auto readable = [](int fd) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1;
+    };
+    const auto clear = [](int fd) {
+        std::uint64_t count = 0;
+        return ::read(fd, &count, sizeof count) == sizeof count;
+    };
+    ASSERT_TRUE(runtime.post(queue, WM_USER, 1, 0));
+    const int fd = runtime.wakeDescriptor(queue);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(runtime.wakeDescriptor(queue), fd);
+    EXPECT_TRUE(readable(fd)) << "a message posted before the descriptor was made";
+    ASSERT_TRUE(clear(fd));
+    EXPECT_FALSE(readable(fd));
+
+    EXPECT_FALSE(runtime.nextTimerDue(queue));
+    ASSERT_TRUE(runtime.setTimer(queue, 7, std::chrono::milliseconds(500), false));
+    EXPECT_TRUE(readable(fd));
+    ASSERT_TRUE(clear(fd));
+    EXPECT_EQ(runtime.nextTimerDue(queue), clock.now() + std::chrono::milliseconds(500));
+    clock.advance(std::chrono::milliseconds(500));
+    EXPECT_FALSE(readable(fd));
+
+    Message msg;
+    ASSERT_TRUE(runtime.peek(queue, msg, 0, 0, true));
+    EXPECT_EQ(msg.message, WM_USER);
+    ASSERT_TRUE(runtime.peek(queue, msg, 0, 0, true));
+    EXPECT_EQ(msg.message, WM_TIMER);
+    EXPECT_FALSE(runtime.nextTimerDue(queue));
+
+    ASSERT_TRUE(runtime.postQuit(queue, 3));
+    EXPECT_TRUE(readable(fd));
+    EXPECT_EQ(runtime.wakeDescriptor(kNoQueue), -1);
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
+#include "platform/hid/SimDeviceWatch.h"
 #include "platform/hid/SimSocketBus.h"
 #include "platform/hid/SimSocketDiskPort.h"
 #include "platform/sys/FakeClock.h"
@@ -326,6 +329,63 @@ TEST(SimImageFile, KeepsExactlyTheMemorysBytesAcrossRestarts) {
                                                                           std::end("TVK SERIAL FLASH") - 1));
     }
     EXPECT_FALSE(MappedImage::open(path, 2048, created, error)) << "a file of another size is not this memory";
+}
+
+// What a watcher heard, for a test to wait on.
+class HeardEvents {
+public:
+    void operator()(const sys::DeviceEvent& event) {
+        std::lock_guard guard(m_lock);
+        m_events.push_back(event);
+        m_changed.notify_all();
+    }
+    std::vector<sys::DeviceEvent> awaitCount(std::size_t count) {
+        std::unique_lock guard(m_lock);
+        m_changed.wait_for(guard, 10s, [&] { return m_events.size() >= count; });
+        return m_events;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<sys::DeviceEvent> m_events;
+};
+
+TEST_F(SimDaemon, WatchersHearUnplugAndReplugAsRemovalsAndArrivalsUnderNewPaths) {
+    HeardEvents heard;
+    hid::SimDeviceWatch watch(socket);
+    ASSERT_TRUE(watch.start(std::ref(heard)));
+    ASSERT_EQ(ctl({"-d", "1", "unplug"}), 0);
+    auto events = heard.awaitCount(3);
+    ASSERT_EQ(events.size(), 3u) << "the three interfaces of the 1.0 dongle";
+    for (const auto& event : events) {
+        EXPECT_EQ(event.action, sys::DeviceEvent::Action::Removal);
+        EXPECT_EQ(event.kind, sys::DeviceEvent::Kind::Interface);
+        EXPECT_EQ(event.vendorId, 0x1D54);
+        EXPECT_EQ(event.productId, 0xB001);
+        EXPECT_EQ(event.path.rfind("sim:1:", 0), 0u) << event.path;
+    }
+    ASSERT_EQ(ctl({"-d", "1", "replug"}), 0);
+    events = heard.awaitCount(6);
+    ASSERT_EQ(events.size(), 6u);
+    for (std::size_t i = 3; i < 6; ++i) {
+        EXPECT_EQ(events[i].action, sys::DeviceEvent::Action::Arrival);
+        EXPECT_NE(events[i].path, events[i - 3].path) << "a re-plugged dongle comes back under new paths";
+    }
+    watch.stop();
+    EXPECT_EQ(heard.awaitCount(0).size(), 6u) << "stopping is not a removal";
+
+    // A daemon that goes away takes its dongles with it.
+    HeardEvents last;
+    hid::SimDeviceWatch second(socket);
+    ASSERT_TRUE(second.start(std::ref(last)));
+    server.stop();
+    EXPECT_EQ(last.awaitCount(6).size(), 6u);
+}
+
+TEST(SimDeviceWatch, FailsToStartWithoutADaemon) {
+    hid::SimDeviceWatch watch("/nonexistent/tw-sim.sock");
+    EXPECT_FALSE(watch.start([](const sys::DeviceEvent&) {}));
 }
 
 }  // namespace
