@@ -52,7 +52,9 @@ void report(const Interfaces& before, const Interfaces& after, const sys::IDevic
 
 }  // namespace
 
-SimDeviceWatch::~SimDeviceWatch() { stop(); }
+SimDeviceWatch::~SimDeviceWatch() {
+    stop();
+}
 
 bool SimDeviceWatch::start(Listener listener) {
     if (m_thread.joinable()) return false;

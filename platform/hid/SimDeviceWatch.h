@@ -13,7 +13,7 @@ namespace tw::hid {
 // the set of interfaces present whenever it changes (unplug, re-plug), and each interface that came or
 // went becomes an arrival or a removal. When the daemon goes away, its interfaces are reported removed.
 class SimDeviceWatch final : public sys::IDeviceEvents {
-public:
+  public:
     explicit SimDeviceWatch(std::string socketPath) : m_path(std::move(socketPath)) {}
     ~SimDeviceWatch() override;
     SimDeviceWatch(const SimDeviceWatch&) = delete;
@@ -23,7 +23,7 @@ public:
     bool start(Listener listener) override;
     void stop() override;
 
-private:
+  private:
     void run(std::map<std::string, sys::DeviceEvent> present, Listener listener);
 
     const std::string m_path;

@@ -28,7 +28,7 @@ struct DeviceEvent {
 // Threads: start() and stop() belong to one controlling thread. The listener runs on the watcher's
 // thread, one event at a time, until stop() returns; it must not call stop().
 class IDeviceEvents {
-public:
+  public:
     using Listener = std::function<void(const DeviceEvent&)>;
 
     virtual ~IDeviceEvents() = default;

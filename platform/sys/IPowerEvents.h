@@ -9,7 +9,7 @@ namespace tw::sys {
 // Threads: start() and stop() belong to one controlling thread; suspendHandled() may come from any
 // thread. The listener must not call stop().
 class IPowerEvents {
-public:
+  public:
     enum class Event { Suspend, Resume };
     using Listener = std::function<void(Event)>;
 

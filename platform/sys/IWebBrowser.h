@@ -6,7 +6,7 @@ namespace tw::sys {
 
 // Shows a web address in the user's browser.
 class IWebBrowser {
-public:
+  public:
     virtual ~IWebBrowser() = default;
 
     // False when no browser could be started. Returns without waiting for the browser.

@@ -56,7 +56,9 @@ struct LogindPowerEvents::Signal {
     }
 };
 
-LogindPowerEvents::~LogindPowerEvents() { stop(); }
+LogindPowerEvents::~LogindPowerEvents() {
+    stop();
+}
 
 bool LogindPowerEvents::start(Listener listener) {
     if (m_thread.joinable()) {
@@ -99,7 +101,9 @@ void LogindPowerEvents::release() {
     m_bus = sd_bus_flush_close_unref(m_bus);
 }
 
-void LogindPowerEvents::suspendHandled() { releaseInhibitor(); }
+void LogindPowerEvents::suspendHandled() {
+    releaseInhibitor();
+}
 
 void LogindPowerEvents::takeInhibitor() {
     sd_bus_error error = SD_BUS_ERROR_NULL;

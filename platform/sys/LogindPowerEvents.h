@@ -17,7 +17,7 @@ namespace tw::sys {
 // Threads: the bus connection belongs to the watcher's thread; suspendHandled() only closes the
 // inhibitor's descriptor, under a lock.
 class LogindPowerEvents final : public IPowerEvents {
-public:
+  public:
     LogindPowerEvents() = default;
     ~LogindPowerEvents() override;
     LogindPowerEvents(const LogindPowerEvents&) = delete;
@@ -28,7 +28,7 @@ public:
     void stop() override;
     void suspendHandled() override;
 
-private:
+  private:
     struct Signal;  // sd-bus's callback, which reaches the members below
     void onPrepareForSleep(bool sleeping);
     void run();

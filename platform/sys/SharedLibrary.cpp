@@ -4,7 +4,9 @@
 
 namespace tw::sys {
 
-SharedLibrary::~SharedLibrary() { unload(); }
+SharedLibrary::~SharedLibrary() {
+    unload();
+}
 
 bool SharedLibrary::load(const std::filesystem::path& file) {
     unload();

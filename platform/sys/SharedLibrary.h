@@ -8,7 +8,7 @@ namespace tw::sys {
 // A shared library loaded at run time and the addresses of its exports, looked up by name: how the agent
 // takes in its hook library. Unloaded when the object goes (which runs the library's own clean-up).
 class SharedLibrary {
-public:
+  public:
     SharedLibrary() = default;
     ~SharedLibrary();
     SharedLibrary(const SharedLibrary&) = delete;
@@ -24,7 +24,7 @@ public:
     void* symbol(const char* name) const;
     const std::string& error() const { return m_error; }
 
-private:
+  private:
     void* m_handle = nullptr;
     std::string m_error;
 };

@@ -51,7 +51,9 @@ std::optional<UdevDeviceMonitor::UsbIdentity> UdevDeviceMonitor::identityOfHidPa
     return found;
 }
 
-UdevDeviceMonitor::~UdevDeviceMonitor() { stop(); }
+UdevDeviceMonitor::~UdevDeviceMonitor() {
+    stop();
+}
 
 bool UdevDeviceMonitor::start(Listener listener) {
     if (m_thread.joinable()) {

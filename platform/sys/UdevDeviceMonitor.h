@@ -15,7 +15,7 @@ namespace tw::sys {
 // Device events of the system's device manager: hidraw interfaces (the dongles) and block devices (the
 // volumes), as udev announces them once it has set them up.
 class UdevDeviceMonitor final : public IDeviceEvents {
-public:
+  public:
     UdevDeviceMonitor() = default;
     ~UdevDeviceMonitor() override;
     UdevDeviceMonitor(const UdevDeviceMonitor&) = delete;
@@ -32,7 +32,7 @@ public:
     };
     static std::optional<UsbIdentity> identityOfHidPath(std::string_view sysPath);
 
-private:
+  private:
     void run(Listener listener);
     static std::optional<DeviceEvent> eventOf(udev_device* device);
 

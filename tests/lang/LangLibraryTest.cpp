@@ -1,3 +1,4 @@
+#include "lib/base/LangFormat.h"
 #include "lib/base/LangLibrary.h"
 
 #include <gtest/gtest.h>
@@ -166,3 +167,22 @@ TEST_F(LangLibraryTest, ShippedLanguageFilesLoadWhole) {
 }
 
 }  // namespace
+
+TEST(LangFormat, FillsEachPlaceInOrderAndNothingElse) {
+    struct Case {
+        const char* text;
+        std::initializer_list<std::string_view> values;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[%s] Connected to %s.", {"Control+F1", "Phone"}, "[Control+F1] Connected to Phone."},
+        {"100%% %s", {"done"}, "100% done"},
+        {"%d %n %x stay", {"unused"}, "%d %n %x stay"},
+        {"%s and %s", {"one"}, "one and "},
+        {"ends in %", {}, "ends in %"},
+        {"%s", {"%s"}, "%s"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatLangText(c.text, c.values), c.expected) << c.text;
+    }
+}

@@ -1,0 +1,40 @@
+#include "agent/core/CAgentThread.h"
+
+#include <system_error>
+
+#include "platform/msg/MessageRuntime.h"
+
+CAgentThread::~CAgentThread() {
+    Stop();
+}
+
+bool CAgentThread::Start(Handler handler) {
+    if (m_thread.joinable()) {
+        return false;
+    }
+    m_queue = m_runtime.createQueue();
+    try {
+        m_thread = std::thread([this, handler = std::move(handler)] {
+            tw::msg::Message message;
+            while (m_runtime.get(m_queue, message)) {
+                handler(message);
+            }
+        });
+    } catch (const std::system_error&) {
+        m_runtime.destroyQueue(m_queue);
+        m_queue = tw::msg::kNoQueue;
+        return false;
+    }
+    return true;
+}
+
+void CAgentThread::Stop() {
+    if (m_thread.joinable()) {
+        m_runtime.postQuit(m_queue, 0);
+        m_thread.join();
+    }
+    if (m_queue != tw::msg::kNoQueue) {
+        m_runtime.destroyQueue(m_queue);
+        m_queue = tw::msg::kNoQueue;
+    }
+}

@@ -1,0 +1,849 @@
+#include "agent/core/CVexmoorDlg.h"
+
+#include <cinttypes>
+
+#include "agent/core/AgentIds.h"
+#include "agent/core/AgentMessages.h"
+#include "agent/core/AgentStrings.h"
+#include "agent/core/CDevListDlg.h"
+#include "agent/core/IAgentViews.h"
+#include "agent/core/IHotkeySet.h"
+#include "lib/base/CLog.h"
+#include "lib/base/LangFormat.h"
+#include "lib/base/LangLibrary.h"
+#include "lib/base/Utf8Text.h"
+#include "lib/device/HIDTrans.h"
+#include "lib/keys/IKeyMap.h"
+#include "lib/module/BCMMgr.h"
+#include "lib/settings/AppSettings.h"
+#include "lib/settings/ConfigMgr.h"
+#include "lib/settings/FileVersion.h"
+#include "lib/settings/WindowPosition.h"
+#include "platform/input/IKeyboardModel.h"
+#include "platform/input/VirtualKeys.h"
+#include "platform/msg/MessageRuntime.h"
+#include "platform/sys/IPowerEvents.h"
+#include "platform/sys/IUserNotice.h"
+#include "platform/sys/IWebBrowser.h"
+#include "platform/sys/SystemLanguage.h"
+
+using namespace tw::agent;
+using tw::Utf8FromWide;
+
+namespace {
+
+constexpr int kTrayAttempts = 200;
+constexpr int kTrayRetryMs = 3000;
+constexpr int kResumeWaitMs = 2500;
+constexpr int kBalloonSeconds = 3;
+constexpr int kSwitchNoticeSeconds = 10;
+constexpr int kClientNoticeSeconds = 7;
+constexpr std::int32_t kErrNoVersion = static_cast<std::int32_t>(0x80000002);
+// Device_Connect's results for "no dongle found".
+constexpr std::int32_t kNoDongle = 0x00010001;
+constexpr std::int32_t kNoDongleEither = 0x00010003;
+// A version text an older agent recorded that the version check lets pass.
+constexpr wchar_t kAcceptedOldVersion[] = L"2.10";
+constexpr wchar_t kUnknownAddress[] = L"ff:ff:ff:ff:ff:ff";
+constexpr std::size_t kAddressTextLength = 17;
+
+// The four client-name labels in slot order.
+constexpr int kClientLabels[CHookMgr::kClientSlots] = {IDC_CLIENT1_LABEL, IDC_CLIENT2_LABEL,
+                                                       IDC_CLIENT3_LABEL, IDC_CLIENT4_LABEL};
+
+// What the connection display shows for each state: label, balloon and the LED pattern.
+struct StateDisplay {
+    std::uint32_t label;    // 0: none
+    std::uint32_t balloon;  // 0: none
+    std::uint16_t first;
+    std::uint16_t second;
+};
+constexpr StateDisplay kStateDisplay[7] = {
+    {str::kStateUnknown, 0, 8, 8},
+    {str::kStateConnectable, str::kBalloonConnectable, 8, 10},
+    {str::kStateDisconnected, str::kBalloonDisconnected, 8, 8},
+    {str::kStateConnected, str::kBalloonConnected, 11, 8},
+    {0, 0, 9, 8},
+    {0, 0, 9, 8},
+    {str::kStatePinEntered, 0, 14, 10},
+};
+
+// The dongle's LED option: 1 on, anything else off.
+constexpr std::uint32_t kLedOn = 1;
+
+CLog& logger() {
+    return CLog::getInstance();
+}
+
+}  // namespace
+
+CVexmoorDlg::CVexmoorDlg(const AgentContext& context, IAgentViews& views, bool autoStarted)
+    : m_context(context),
+      m_views(views),
+      m_autoStarted(autoStarted),
+      m_queue(context.runtime.createQueue()),
+      m_hookMgr(context),
+      m_eventThread(context.runtime),
+      m_hookThread(context.runtime) {}
+
+CVexmoorDlg::~CVexmoorDlg() {
+    m_context.deviceEvents.stop();
+    m_context.powerEvents.stop();
+    m_hookMgr.StopPolling();
+    if (m_connectThread.joinable()) {
+        m_connectThread.join();
+    }
+    m_eventThread.Stop();
+    m_hookThread.Stop();
+    m_context.runtime.destroyQueue(m_queue);
+}
+
+std::string CVexmoorDlg::Text(std::uint32_t number) const {
+    return m_context.language.getString(number);
+}
+
+void CVexmoorDlg::SetTimer(std::uintptr_t id, int milliseconds) {
+    m_context.runtime.setTimer(m_queue, id, std::chrono::milliseconds(milliseconds), false);
+}
+
+void CVexmoorDlg::KillTimer(std::uintptr_t id) {
+    m_context.runtime.killTimer(m_queue, id);
+}
+
+void CVexmoorDlg::EndProcess(int exitCode) {
+    m_ended = true;
+    m_exitCode = exitCode;
+    m_views.endProcess(exitCode);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Start-up
+
+bool CVexmoorDlg::OnInitDialog() {
+    if (!loadLanguage()) {
+        return false;
+    }
+    m_views.createMainWindow(m_queue, Text(str::kAppTitle), Text(str::kAbout));
+    startDeviceWatch();
+    if (!m_hookMgr.SetMainWindow(m_queue)) {
+        m_views.messageBox(Text(str::kPollingThreadFailed), Text(str::kAppTitle), MessageBoxKind::Error);
+    }
+    const std::int32_t r = InitDevice(true, m_autoStarted);
+    if (r < 0) {
+        logger().print(__FILE__, __LINE__, "%z2[ERROR] Can't initialize the devices: 0x%08x\n", r);
+        EndProcess(kExitStartupFailed);
+        return false;
+    }
+    // Once the dongles are open, the first one's setting chooses the language; the labels shown so far
+    // follow it.
+    if (!loadLanguage()) {
+        return false;
+    }
+    if (m_context.trans.Device_Count() != 0) {
+        ShowConfigLabels(m_hookMgr.CurrentDongle());
+    }
+    startThreads();
+    initHookLibrary();
+    m_views.setLabelFont(Utf8FromWide(m_context.config.GetConfigValueSZ(0, SYSTEM_FontName)),
+                         static_cast<int>(m_context.config.GetConfigValueDW(0, SYSTEM_FontSize)));
+    createTrayIcon();
+    if (m_ended) {
+        return false;
+    }
+    recordDongleIdentity();
+    SetTimer(kTimerShowWindow, 500);
+    m_views.setTrayTooltip(Text(str::kAppTitle));
+    DisplayPresence(m_context.trans.Device_Count() != 0);
+    const WindowRect window = m_views.mainWindowRect();
+    const ScreenAreas screens = m_views.screenAreas();
+    if (const auto place =
+            RestoreWindowPosition(kPositionSection, window.right - window.left, window.bottom - window.top,
+                                  screens.primary, screens.virtualScreen)) {
+        m_views.moveMainWindow(place->left, place->top);
+    } else {
+        m_views.centreMainWindow();
+    }
+    m_views.hideControl(IDC_HIDDEN_ON_START);
+    return true;
+}
+
+bool CVexmoorDlg::loadLanguage() {
+    int language = 0;
+    if (m_context.trans.Device_Count() != 0) {
+        language = static_cast<int>(m_context.config.GetConfigValueDW(0, SYSTEM_Lang));
+    } else {
+        language = GetLangID();
+        if (language == 0) {
+            const std::uint16_t system = m_context.systemLanguage;
+            language = system == tw::sys::kLanguageJapanese || system == tw::sys::kLanguageKorean ? 1 : 2;
+        }
+    }
+    SetLangID(language);
+    m_language = language;
+    if (loadLanguageAtStartup(m_context.language, languageFileName(language),
+                              m_context.programFile.parent_path(), m_context.notice, logger().title()) != 0) {
+        EndProcess(kExitStartupFailed);
+        return false;
+    }
+    return true;
+}
+
+void CVexmoorDlg::startDeviceWatch() {
+    const bool devices =
+        m_context.deviceEvents.start([this](const tw::sys::DeviceEvent& event) { PostDeviceEvent(event); });
+    if (!devices) {
+        // The agent goes on without hearing of dongles that come and go later.
+        m_views.messageBox("Can't register device notification: ", Text(str::kAppTitle),
+                           MessageBoxKind::Warning);
+    }
+    const bool power = m_context.powerEvents.start([this](tw::sys::IPowerEvents::Event event) {
+        m_context.runtime.post(
+            m_queue, WM_POWERBROADCAST,
+            event == tw::sys::IPowerEvents::Event::Suspend ? PBT_APMSUSPEND : PBT_APMRESUMEAUTOMATIC);
+    });
+    if (!power) {
+        logger().print(
+            __FILE__, __LINE__,
+            "%z4[INFO] No power events (logind does not answer): dongles stay on through sleep.\n");
+    }
+}
+
+void CVexmoorDlg::startThreads() {
+    // The event thread takes what the hook library posts to it: key (and legacy wheel) events go on to the
+    // hook thread, motion to the main window.
+    const bool event = m_eventThread.Start([this](const tw::msg::Message& message) {
+        const tw::msg::QueueId target = message.message == WM_HOOK_MOTION ? m_queue : m_hookThread.ThreadId();
+        m_context.runtime.post(target, message.message, message.wParam, message.lParam);
+    });
+    if (!event) {
+        m_views.messageBox("Failed to create Event Thread!", Text(str::kAppTitle), MessageBoxKind::Error);
+    }
+    // The hook thread builds the dongle's input reports from what reaches it.
+    const bool hook = m_hookThread.Start([](const tw::msg::Message&) {});
+    if (!hook) {
+        m_views.messageBox("Failed to create Hook Thread!", Text(str::kAppTitle), MessageBoxKind::Error);
+    }
+}
+
+void CVexmoorDlg::initHookLibrary() {
+    const std::string fileName = Text(str::kHookLibraryFile);
+    const CHookLibrary::Status status =
+        m_hookMgr.InitHookLibrary(m_context.programFile.parent_path(), fileName, m_eventThread.ThreadId());
+    const char* reason = nullptr;
+    switch (status) {
+        case CHookLibrary::Status::Ready:
+            return;
+        case CHookLibrary::Status::NotLoaded:
+            reason = "Failed to open DLL library";
+            logger().print(__FILE__, __LINE__, "%z2[ERROR] %s\n",
+                           m_hookMgr.HookLibrary().LoadError().c_str());
+            break;
+        case CHookLibrary::Status::InvalidLibrary:
+            reason = "Invalid hook library!!";
+            break;
+        case CHookLibrary::Status::Refused:
+            reason = "Cannot initialize hook library; is this app already running?";
+            break;
+    }
+    m_views.messageBox(reason, Text(str::kAppTitle), MessageBoxKind::Error);
+    m_views.messageBox(Text(str::kHookLibraryFailed), Text(str::kAppTitle), MessageBoxKind::Error);
+    logger().print(__FILE__, __LINE__, "%z0Can't load hook library! DLL name is %s. \n", fileName.c_str());
+}
+
+void CVexmoorDlg::createTrayIcon() {
+    ++m_trayAttempts;
+    if (m_views.createTrayIcon(Text(str::kAppTitle), TrayMenu::forLanguage(m_language))) {
+        return;
+    }
+    if (m_trayAttempts < kTrayAttempts) {
+        // Tried again from the queue, so the desktop can bring its tray meanwhile.
+        SetTimer(kTimerTrayRetry, kTrayRetryMs);
+        return;
+    }
+    m_views.messageBox(Text(str::kTrayIconFailed), Text(str::kAppTitle), MessageBoxKind::Error);
+    EndProcess(kExitStartupFailed);
+}
+
+void CVexmoorDlg::recordDongleIdentity() {
+    if (m_context.trans.Device_Count() == 0) {
+        return;
+    }
+    CConfigMgr& config = m_context.config;
+    const std::wstring mac = config.GetConfigValueSZ(0, SYSTEM_DeviceMac);
+    if (mac == kUnknownAddress || mac.size() != kAddressTextLength) {
+        BDAddr address{};
+        if (m_context.bcm.GetMacAddress(0, address) == 0) {
+            config.SetConfigValue(0, SYSTEM_DeviceMac, CConfigMgr::convertBYTE2Mac(address));
+        }
+    }
+    if (config.GetConfigValueSZ(0, SYSTEM_Version).empty()) {
+        config.SetConfigValue(0, SYSTEM_Version, GetFileVersionText(m_context.programFile, 0));
+    }
+    config.UpdateConfig(0, true);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Dongles
+
+std::int32_t CVexmoorDlg::InitDevice(bool first, bool autoStart) {
+    std::int32_t result = 0;
+    if (first && !autoStart) {
+        m_views.showNotice(FormatLangText(Text(str::kOpeningDongles), {Text(str::kAppTitle)}), 0);
+    }
+    if (first) {
+        openDongles(result);
+    } else {
+        closeDongles();
+    }
+    DisplayPresence(m_context.trans.Device_Count() != 0);
+    if (first && !autoStart) {
+        m_views.closeNotice();
+    }
+    return result;
+}
+
+void CVexmoorDlg::closeDongles() {
+    m_context.trans.Device_DisConnect();
+    if (IHotkeySet* hotkeys = m_hookMgr.HotkeySet()) {
+        hotkeys->UnregisterAll();
+    }
+}
+
+void CVexmoorDlg::openDongles(std::int32_t& result) {
+    closeDongles();
+    CHIDTrans& trans = m_context.trans;
+    CConfigMgr& config = m_context.config;
+    const std::int32_t r = trans.Device_Connect();
+    if (r < 0) {
+        logger().print(__FILE__, __LINE__, "%s(%d) : *** TRACE *** code = 0x%x!\n", __FILE__, __LINE__, r);
+    } else if (r == kNoDongle || r == kNoDongleEither) {
+        logger().print(__FILE__, __LINE__, "%z4[INFO] There is no detected device. [Code: 0x%08x] ", r);
+    }
+    const std::uint16_t count = std::min<std::uint16_t>(trans.Device_Count(), CHookMgr::kMaxDongles);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        trans.Device_PowerOn(i);
+        result = config.InitConfig(i);
+        if (result < 0) {
+            return;
+        }
+        if (i == 0) {
+            m_keyMap = CKeyMapU::create(config.GetConfigValueSZ(0, SYSTEM_KeyMapVer), m_context.memory,
+                                        config, m_context.notice, m_context.language);
+        }
+        m_hookMgr.AddDevice(i);
+        m_hookMgr.SyncPairingInfo(i);
+        if (GetRecovery()) {
+            // The last run ended while forwarding had the PC's mouse settings changed.
+            config.ApplyMouseSettings(0);
+            SetRecovery(false);
+            config.SetModified();
+        }
+        if (config.GetConfigValueSZ(i, SYSTEM_Version).empty()) {
+            const std::wstring version = GetFileVersionText(m_context.programFile, 1);
+            if (version.empty()) {
+                logger().print(__FILE__, __LINE__, "%z2Can't write version info.\n");
+                result = kErrNoVersion;
+                return;
+            }
+            config.SetConfigValue(i, SYSTEM_Version, version);
+            config.SetModified();
+        }
+        RefreshConfig(i);
+        if (config.IsModified()) {
+            config.UpdateConfig(i, true);
+        }
+    }
+    m_hookMgr.SetCurrentDongle(0);
+    ShowClientNames();
+    if (count != 0) {
+        CheckVersion();
+    }
+}
+
+void CVexmoorDlg::ShowConfigLabels(std::uint16_t dongle) {
+    CConfigMgr& config = m_context.config;
+    m_views.setText(IDC_HOTKEY_LABEL, Utf8FromWide(config.GetConfigValueSZ(dongle, HOTKEY_Name)));
+    const bool keyMapOn = config.GetConfigValueDW(dongle, SYSTEM_KeyMapUse) == 1;
+    m_views.setText(IDC_KEYMAP_LABEL, Text(keyMapOn ? str::kKeyMapOn : str::kKeyMapOff));
+}
+
+void CVexmoorDlg::RefreshConfig(std::uint16_t dongle) {
+    logger().print(__FILE__, __LINE__, "%z4[INFO] Reflash system configulation.\n");
+    ShowConfigLabels(dongle);
+    if (m_context.config.GetConfigValueDW(dongle, SYSTEM_KeyMapUse) == 1 && m_keyMap) {
+        const std::int32_t r = m_keyMap->Load(dongle);
+        if (r < 0) {
+            char code[32];
+            std::snprintf(code, sizeof code, "\n[Code: 0x%08x]", static_cast<unsigned>(r));
+            m_views.messageBox(Text(str::kKeyMapLoadFailed) + code, Text(str::kAppTitle),
+                               MessageBoxKind::Warning);
+        }
+    }
+}
+
+void CVexmoorDlg::CheckVersion() {
+    // Compared in the form the version is recorded in, so that this version never differs from itself.
+    const std::wstring mine = GetFileVersionText(m_context.programFile, 1);
+    const std::wstring recorded = m_context.config.GetConfigValueSZ(0, SYSTEM_Version);
+    if (recorded == mine || recorded.empty() || recorded == kAcceptedOldVersion) {
+        return;
+    }
+    m_views.messageBox(Text(str::kVersionMismatch), Text(str::kAppTitle), MessageBoxKind::Information);
+    m_context.browser.open(Text(str::kSupportPage));
+}
+
+void CVexmoorDlg::DisplayPresence(bool present) {
+    if (present) {
+        ++m_presenceCount;
+        ShowBalloon(str::kBalloonTitle, Text(str::kPresenceBalloon), kBalloonSeconds);
+        m_views.setText(IDC_PRESENCE_LABEL, Text(str::kDongleAttached));
+    } else {
+        --m_presenceCount;
+        ShowBalloon(str::kBalloonTitle, Text(str::kAbsenceBalloon), kBalloonSeconds, true);
+        m_views.setText(IDC_PRESENCE_LABEL, Text(str::kDongleMissing));
+        m_views.setText(IDC_STATUS_LABEL, " ---");
+    }
+}
+
+void CVexmoorDlg::ShowClientNames() {
+    const std::uint16_t dongle = m_hookMgr.CurrentDongle();
+    const bool present = m_context.trans.Device_Count() != 0;
+    for (std::uint16_t slot = 0; slot < CHookMgr::kClientSlots; ++slot) {
+        const std::wstring name = present ? m_hookMgr.ClientEntryOf(dongle, slot).name : std::wstring();
+        m_views.setText(kClientLabels[slot], Utf8FromWide(name));
+    }
+}
+
+void CVexmoorDlg::DisplayConnection(std::uint16_t dongle, std::uint32_t state, bool quiet) {
+    if (m_context.trans.Device_Count() == 0 || state > CHookMgr::kStatePinEntered || !m_initialJobDone) {
+        return;
+    }
+    if (m_pairingInProgress && state != CHookMgr::kStateConnected && state != CHookMgr::kStatePinEntered) {
+        return;
+    }
+    const StateDisplay& row = kStateDisplay[state];
+    const bool ledOn = m_context.config.GetConfigValueDW(dongle, SYSTEM_LEDOnOff) == kLedOn;
+    const std::uint16_t pattern[2] = {ledOn ? row.first : std::uint16_t{0},
+                                      ledOn ? row.second : std::uint16_t{0}};
+    if (const std::int32_t r = m_context.trans.Device_LEDControl(dongle, pattern); r != 0) {
+        logger().print(__FILE__, __LINE__, "%s(%d) : *** TRACE *** code = 0x%x!\n", __FILE__, __LINE__, r);
+        logger().print(__FILE__, __LINE__, "%z4[INFO] Error - Device_LEDControl() : 0x%08x.\n", r);
+    }
+    if (row.label != 0) {
+        m_views.setText(IDC_STATUS_LABEL, Text(row.label));
+    }
+    if (row.balloon != 0 && !quiet) {
+        // Taken under the display lock, so a pairing sync never shows half an entry.
+        const CHookMgr::ClientEntry entry = m_hookMgr.CurrentClientEntry(dongle);
+        if (!entry.name.empty()) {
+            ShowBalloon(
+                str::kBalloonTitle,
+                FormatLangText(Text(row.balloon), {Utf8FromWide(entry.hotkey), Utf8FromWide(entry.name)}),
+                kBalloonSeconds);
+        }
+    }
+}
+
+void CVexmoorDlg::ConnectClient() {
+    CHIDTrans& trans = m_context.trans;
+    if (trans.Device_Count() == 0) {
+        m_views.messageBox(Text(str::kNoDongle), Text(str::kAppTitle), MessageBoxKind::Information);
+        return;
+    }
+    std::uint16_t dongle = 0;
+    if (trans.Device_Count() > 1) {
+        std::vector<std::string> names;
+        for (std::uint16_t i = 0; i < trans.Device_Count() && i < CHookMgr::kMaxDongles; ++i) {
+            names.push_back(Utf8FromWide(m_context.config.GetConfigValueSZ(i, SYSTEM_DeviceName)));
+        }
+        const auto chosen = CDevListDlg(m_views, std::move(names)).DoModal();
+        if (!chosen) {
+            return;
+        }
+        dongle = *chosen;
+    }
+    if (m_hookMgr.ConnState(dongle) == CHookMgr::kStateTableFull) {
+        m_views.messageBox(Text(str::kClientTableFull), Text(str::kAppTitle), MessageBoxKind::Information);
+        m_context.runtime.post(m_queue, UM_CLIENT_SETUP, 1, dongle);
+        return;
+    }
+    // Pairing takes a moment of the dongle's time; the window stays responsive meanwhile.
+    DisplayConnection(dongle, CHookMgr::kStateSearching, false);
+    m_pairingInProgress = true;
+    if (m_connectThread.joinable()) {
+        m_connectThread.join();
+    }
+    m_connectThread = std::thread([this, dongle] {
+        m_context.trans.Device_Pairing(dongle);
+        m_hookMgr.SetPairingPending(true);
+        m_context.runtime.post(m_queue, UM_PAIRING_STARTED, dongle, 5);
+    });
+}
+
+void CVexmoorDlg::RunInitialJob() {
+    const std::uint16_t dongle = m_hookMgr.CurrentDongle();
+    BTState state;
+    std::uint32_t bits = CHookMgr::kStateNone;
+    if (m_context.trans.Device_GetState(dongle, state) == 0) {
+        bits = state.wBcmStat & 0x3;
+        m_hookMgr.StoreConnState(dongle, bits, state.wLedStat & 0x7);
+        m_hookMgr.SetHandledState(dongle, bits);
+    }
+    m_initialJobDone = true;
+    DisplayConnection(dongle, bits, false);
+    m_hookMgr.EnableDevicePolling(true);
+    logger().print(__FILE__, __LINE__, "%z4[INFO] ## All initial job -  Done!!");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Messages
+
+void CVexmoorDlg::PumpMessages() {
+    tw::msg::Message message;
+    while (!m_ended && m_context.runtime.peek(m_queue, message, 0, 0, true)) {
+        WindowProc(message);
+    }
+}
+
+std::optional<tw::sys::IClock::TimePoint> CVexmoorDlg::NextTimerDue() const {
+    return m_context.runtime.nextTimerDue(m_queue);
+}
+
+void CVexmoorDlg::WindowProc(const tw::msg::Message& message) {
+    if (m_ended) {
+        return;
+    }
+    const std::uintptr_t w = message.wParam;
+    const std::intptr_t l = message.lParam;
+    switch (message.message) {
+        case WM_TIMER:
+            OnTimer(w);
+            break;
+        case WM_COMMAND:
+            OnCommand(static_cast<int>(w));
+            break;
+        case WM_SYSCOMMAND:
+            if (w == IDM_ABOUT) {
+                OnAbout();
+            }
+            break;
+        case WM_DEVICECHANGE:
+            OnDeviceChange(w);
+            break;
+        case WM_POWERBROADCAST:
+            OnPowerBroadcast(w);
+            break;
+        case UM_QUIT:
+            Leave();
+            break;
+        case UM_SET_FORWARDING:
+            OnSetForwarding(w == 1);
+            break;
+        case UM_TRAY_NOTIFY:
+            m_views.showTrayMenu();
+            break;
+        case UM_CONN_STATE:
+            OnConnState(static_cast<std::uint16_t>(w), l);
+            break;
+        case UM_PAIRING_STARTED:
+            m_pairingDongle = static_cast<std::uint16_t>(w);
+            SetTimer(kTimerPairingProgress, 5000);
+            break;
+        case UM_LED_STATE:
+            for (std::uint16_t j = 0; j < m_context.trans.Device_Count() && j < CHookMgr::kMaxDongles; ++j) {
+                DisplayConnection(j, m_hookMgr.ConnState(j), true);
+            }
+            break;
+        case UM_FORWARDING_UI:
+            ShowBalloon(str::kBalloonTitle, Text(w == 0 ? str::kForwardingStarted : str::kForwardingStopped),
+                        kBalloonSeconds);
+            break;
+        case UM_SHOW_SPLASH:
+            OnShowSplash(w, l);
+            break;
+        case WM_HOOK_KEY:
+        case WM_HOOK_BUTTON:
+        case WM_HOOK_WHEEL:
+            m_context.runtime.post(m_hookThread.ThreadId(), message.message, w, l);
+            break;
+        default:
+            break;
+    }
+}
+
+void CVexmoorDlg::OnTimer(std::uintptr_t id) {
+    KillTimer(id);
+    switch (id) {
+        case kTimerShowWindow:
+            if (!m_autoStarted) {
+                m_visible = true;
+                m_views.showMainWindow();
+            }
+            if (m_context.trans.Device_Count() != 0) {
+                SetTimer(kTimerInitialJob, 200);
+            }
+            break;
+        case kTimerLeave:
+            Leave();
+            break;
+        case kTimerPairingProgress:
+            OnPairingProgress();
+            break;
+        case kTimerInitialJob:
+            RunInitialJob();
+            break;
+        case kTimerPairingSync:
+            m_hookMgr.SyncPairingInfo(m_hookMgr.CurrentDongle());
+            ShowClientNames();
+            break;
+        case kTimerBalloon:
+            m_views.hideBalloon();
+            break;
+        case kTimerReopen:
+            if (const std::int32_t r = InitDevice(true, false); r < 0) {
+                logger().print(__FILE__, __LINE__, "%z2[ERROR] Can't reopen the devices: 0x%08x\n", r);
+            }
+            SetTimer(kTimerInitialJob, 100);
+            break;
+        case kTimerTrayRetry:
+            createTrayIcon();
+            break;
+        default:
+            break;
+    }
+}
+
+void CVexmoorDlg::OnPairingProgress() {
+    // The pairing progress window has not ended with a connection: show the dongle's state again.
+    m_pairingInProgress = false;
+    BTState state;
+    if (m_context.trans.Device_GetState(m_pairingDongle, state) == 0) {
+        DisplayConnection(m_pairingDongle, state.wBcmStat & 0x3, false);
+    }
+}
+
+void CVexmoorDlg::OnCommand(int id) {
+    switch (id) {
+        case ID_TRAY_OPEN:
+            m_visible = true;
+            m_views.showMainWindow();
+            break;
+        case IDC_CLOSE_BUTTON:
+            OnClose();
+            break;
+        case ID_APP_EXIT:
+            if (m_views.messageBox(Text(str::kQuitQuestion), Text(str::kAppTitle),
+                                   MessageBoxKind::YesNoQuestion) == IDYES) {
+                Leave();
+            }
+            break;
+        case IDC_CONNECT_BUTTON:
+            ConnectClient();
+            break;
+        default:
+            break;
+    }
+}
+
+void CVexmoorDlg::OnClose() {
+    using namespace tw::input;
+    const IKeyboardModel& keys = m_context.keyboard;
+    const bool onlyCtrl = keys.isKeyDown(vk::Control) && !keys.isKeyDown(vk::Shift) &&
+                          !keys.isKeyDown(vk::Menu) && !keys.isKeyDown(vk::LWin) && !keys.isKeyDown(vk::RWin);
+    if (onlyCtrl) {
+        Leave();
+        return;
+    }
+    ShowBalloon(str::kAppTitle, Text(str::kBalloonTitle), kBalloonSeconds);
+    m_visible = false;
+    m_views.hideMainWindow();
+}
+
+void CVexmoorDlg::OnAbout() {
+    const bool ticker = m_context.systemLanguage == tw::sys::kLanguageKorean && m_language == 1;
+    const std::string version = Utf8FromWide(GetFileVersionText(m_context.programFile, 0));
+    m_views.showAboutBox(Text(str::kAppTitle), Text(str::kAppTitle) + " " + version, ticker);
+}
+
+void CVexmoorDlg::PostDeviceEvent(const tw::sys::DeviceEvent& event) {
+    {
+        std::lock_guard guard(m_deviceEventLock);
+        m_deviceEvents.push_back(event);
+    }
+    const bool arrival = event.action == tw::sys::DeviceEvent::Action::Arrival;
+    m_context.runtime.post(m_queue, WM_DEVICECHANGE, arrival ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE);
+}
+
+void CVexmoorDlg::OnDeviceChange(std::uintptr_t) {
+    tw::sys::DeviceEvent event;
+    {
+        std::lock_guard guard(m_deviceEventLock);
+        if (m_deviceEvents.empty()) {
+            return;
+        }
+        event = std::move(m_deviceEvents.front());
+        m_deviceEvents.pop_front();
+    }
+    const bool removal = event.action == tw::sys::DeviceEvent::Action::Removal;
+    if (event.kind == tw::sys::DeviceEvent::Kind::Volume) {
+        logger().print(__FILE__, __LINE__, "%z4[INFO] Detect VOLUME device! \n");
+        if (removal && m_context.programVolume != 0 && event.deviceNumber == m_context.programVolume) {
+            m_programVolumeRemoved = true;
+            m_views.showNotice(
+                FormatLangText(Text(str::kProgramVolumeRemoved), {m_context.programVolumeName}), 0);
+            SetTimer(kTimerLeave, 300);
+        }
+        return;
+    }
+    logger().print(__FILE__, __LINE__, "%z4[INFO] %s\n", event.path.c_str());
+    const bool dongle = event.vendorId == tw::dev::kVendorId &&
+                        (event.productId == tw::dev::kProductV2x || event.productId == tw::dev::kProductV1x);
+    if (!dongle || m_programVolumeRemoved) {
+        return;
+    }
+    OnDongleInterface(event);
+}
+
+bool CVexmoorDlg::IsDongleOpen(const std::string& path) const {
+    const CHIDTrans& trans = m_context.trans;
+    for (std::uint16_t i = 0; i < trans.Device_Count(); ++i) {
+        if (m_context.devices.GetDevicePath(i) == path) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CVexmoorDlg::OnDongleInterface(const tw::sys::DeviceEvent& event) {
+    if (event.action == tw::sys::DeviceEvent::Action::Arrival) {
+        SetTimer(kTimerReopen, 1000);
+        return;
+    }
+    // A dongle brings several interfaces; its removal counts once, for the one the device set has open.
+    if (!IsDongleOpen(event.path)) {
+        return;
+    }
+    if (m_context.trans.Device_Count() < 2) {
+        m_hookMgr.EnableDevicePolling(false);
+        InitDevice(false, false);
+        if (m_hookMgr.IsForwarding()) {
+            OnSetForwarding(false);
+        }
+        return;
+    }
+    if (const std::int32_t r = InitDevice(true, false); r < 0) {
+        logger().print(__FILE__, __LINE__, "%z2[ERROR] Can't reopen the devices: 0x%08x\n", r);
+    } else {
+        SetTimer(kTimerInitialJob, 1000);
+    }
+}
+
+void CVexmoorDlg::OnPowerBroadcast(std::uintptr_t event) {
+    CHIDTrans& trans = m_context.trans;
+    switch (event) {
+        case PBT_APMSUSPEND:
+            logger().print(__FILE__, __LINE__, "%z5[DEBUG] System going down! \n");
+            for (std::uint16_t i = 0; i < trans.Device_Count(); ++i) {
+                trans.Device_PowerOff(i);
+            }
+            m_hookMgr.EnableDevicePolling(false);
+            m_context.powerEvents.suspendHandled();
+            break;
+        case PBT_APMPOWERSTATUSCHANGE:
+            logger().print(__FILE__, __LINE__, "%z5[DEBUG] Power status has changed! \n");
+            break;
+        case PBT_APMRESUMEAUTOMATIC: {
+            m_context.clock.sleepFor(std::chrono::milliseconds(kResumeWaitMs));
+            logger().print(__FILE__, __LINE__, "%z5[DEBUG] System going up! \n");
+            const std::int32_t r = InitDevice(true, m_autoStarted);
+            if (r < 0) {
+                logger().print(__FILE__, __LINE__,
+                               "%z2[ERROR] Can't reopen the devices after resume: 0x%08x\n", r);
+                EndProcess(kExitStartupFailed);
+                return;
+            }
+            m_hookMgr.EnableDevicePolling(true);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CVexmoorDlg::OnSetForwarding(bool start) {
+    if (!start) {
+        m_hookMgr.StopHooking();
+        return;
+    }
+    if (!m_hookMgr.IsLocal()) {
+        return;
+    }
+    if (!m_hookMgr.HookLibrary().IsReady()) {
+        // Without the hook library there is nothing to take the input with: it stays on the PC.
+        logger().print(__FILE__, __LINE__, "%z4[INFO] No hook library: input stays on the PC.\n");
+        return;
+    }
+    m_hookMgr.StartHooking();
+}
+
+void CVexmoorDlg::OnConnState(std::uint16_t dongle, std::intptr_t state) {
+    const auto bits = static_cast<std::uint32_t>(state & 0xFF);
+    const bool quiet = (state & kConnStateFailed) != 0;
+    if (bits == CHookMgr::kStateConnected && m_pairingInProgress) {
+        m_pairingInProgress = false;
+        KillTimer(kTimerPairingProgress);
+        m_context.config.RecordOpenDate(dongle);
+    }
+    DisplayConnection(dongle, bits, quiet);
+}
+
+void CVexmoorDlg::OnShowSplash(std::uintptr_t kind, std::intptr_t which) {
+    std::lock_guard guard(m_noticeLock);
+    logger().print(__FILE__, __LINE__, "%z4OnShowSplash(%d, %d)\n", static_cast<int>(kind),
+                   static_cast<int>(which));
+    switch (kind) {
+        case kSplashSwitching:
+            m_views.showNotice(Text(str::kNoticeSwitching), kSwitchNoticeSeconds);
+            break;
+        case kSplashClose:
+            m_views.closeNotice();
+            break;
+        case kSplashClient:
+        case kSplashClientWithProduct: {
+            const auto entry = m_hookMgr.ClientEntryOf(static_cast<std::uint16_t>((which >> 8) & 0xFF),
+                                                       static_cast<std::uint16_t>(which & 0xFF));
+            if (entry.name.empty()) {
+                break;
+            }
+            const std::string name = Utf8FromWide(entry.name);
+            const std::string hotkey = Utf8FromWide(entry.hotkey);
+            m_views.showNotice(kind == kSplashClient
+                                   ? FormatLangText(Text(str::kNoticeClient), {name, hotkey})
+                                   : FormatLangText(Text(str::kNoticeClientWithProduct),
+                                                    {Text(str::kProductName), name, hotkey}),
+                               kClientNoticeSeconds);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CVexmoorDlg::Leave() {
+    SaveWindowPosition(m_views.mainWindowRect(), kPositionSection);
+    m_context.language.unload();
+    m_hookMgr.FreeHookLibrary();
+    CHIDTrans& trans = m_context.trans;
+    for (std::uint16_t i = 0; i < trans.Device_Count(); ++i) {
+        trans.Device_PowerOff(i);
+    }
+    closeDongles();
+    m_views.removeTrayIcon();
+    EndProcess(0);
+}
+
+void CVexmoorDlg::ShowBalloon(std::uint32_t title, const std::string& text, int seconds, bool warning) {
+    m_views.showBalloon(Text(title), text, warning ? BalloonIcon::Warning : BalloonIcon::Information,
+                        seconds);
+    SetTimer(kTimerBalloon, seconds * 1000);
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "agent/core/AgentContext.h"
+#include "agent/core/CAgentThread.h"
+#include "agent/core/CHookMgr.h"
+#include "platform/msg/Message.h"
+#include "platform/sys/IClock.h"
+#include "platform/sys/IDeviceEvents.h"
+
+class IAgentViews;
+class IKeyMap;
+
+// The main window's logic, the hub of the agent: its initialisation opens the dongles, loads the language
+// and hook libraries and starts the threads; afterwards it handles every message of its queue (the
+// message table): timers, device and power events, the views' commands and what the worker threads and
+// the hook library post. What the user sees it asks of the views.
+//
+// Threads: everything here runs on the UI thread (the toolkit's thread, which drains the queue with
+// PumpMessages), except PostDeviceEvent and the power listener, which run on the watchers' threads and
+// only post. The device-event mailbox is guarded by its own lock; the notice lock serialises the notice
+// window; the display lock is the hook manager's.
+class CVexmoorDlg {
+  public:
+    // The section of the user's settings that keeps the main window's position.
+    static constexpr wchar_t kPositionSection[] = L"MainFrame";
+
+    CVexmoorDlg(const AgentContext& context, IAgentViews& views, bool autoStarted);
+    ~CVexmoorDlg();
+    CVexmoorDlg(const CVexmoorDlg&) = delete;
+    CVexmoorDlg& operator=(const CVexmoorDlg&) = delete;
+
+    // The initialisation, in its fixed order. False when it ended the start-up (the process was ended
+    // through the views, with exit code 18 for a fatal failure).
+    bool OnInitDialog();
+
+    // The queue the views, the worker threads and the hook library post to.
+    tw::msg::QueueId Queue() const { return m_queue; }
+    // Handles every message that is due: what was posted, then the timers that have come.
+    void PumpMessages();
+    // When the next timer comes due; the UI's loop wakes itself then.
+    std::optional<tw::sys::IClock::TimePoint> NextTimerDue() const;
+    // The message table.
+    void WindowProc(const tw::msg::Message& message);
+
+    // A device came or went (any thread).
+    void PostDeviceEvent(const tw::sys::DeviceEvent& event);
+
+    CHookMgr& HookMgr() { return m_hookMgr; }
+    int Language() const { return m_language; }
+    bool IsInitialJobDone() const { return m_initialJobDone; }
+    bool IsPairingInProgress() const { return m_pairingInProgress; }
+    // Whether the process was ended, and with which code (for views that cannot end it themselves).
+    bool HasEnded() const { return m_ended; }
+    int ExitCode() const { return m_exitCode; }
+
+  private:
+    // Start-up.
+    bool loadLanguage();
+    void startDeviceWatch();
+    void startThreads();
+    void initHookLibrary();
+    void createTrayIcon();
+    void recordDongleIdentity();
+
+    // Dongles.
+    std::int32_t InitDevice(bool first, bool autoStart);
+    void openDongles(std::int32_t& result);
+    void closeDongles();
+    void RefreshConfig(std::uint16_t dongle);
+    void ShowConfigLabels(std::uint16_t dongle);
+    void CheckVersion();
+    void DisplayPresence(bool present);
+    void DisplayConnection(std::uint16_t dongle, std::uint32_t state, bool quiet);
+    void ShowClientNames();
+    void ConnectClient();
+    void RunInitialJob();
+
+    // Messages.
+    void OnTimer(std::uintptr_t id);
+    void OnCommand(int id);
+    void OnClose();
+    void OnAbout();
+    void OnDeviceChange(std::uintptr_t action);
+    void OnDongleInterface(const tw::sys::DeviceEvent& event);
+    void OnPowerBroadcast(std::uintptr_t event);
+    void OnSetForwarding(bool start);
+    void OnConnState(std::uint16_t dongle, std::intptr_t state);
+    void OnShowSplash(std::uintptr_t kind, std::intptr_t which);
+    void OnPairingProgress();
+    void Leave();
+
+    void ShowBalloon(std::uint32_t title, const std::string& text, int seconds, bool warning = false);
+    std::string Text(std::uint32_t number) const;
+    void SetTimer(std::uintptr_t id, int milliseconds);
+    void KillTimer(std::uintptr_t id);
+    void EndProcess(int exitCode);
+    bool IsDongleOpen(const std::string& path) const;
+
+    AgentContext m_context;
+    IAgentViews& m_views;
+    const bool m_autoStarted;
+    tw::msg::QueueId m_queue;
+    CHookMgr m_hookMgr;
+    CAgentThread m_eventThread;
+    CAgentThread m_hookThread;
+    std::unique_ptr<IKeyMap> m_keyMap;
+
+    int m_language = 0;
+    bool m_visible = false;
+    bool m_pairingInProgress = false;
+    std::uint16_t m_pairingDongle = 0;
+    bool m_initialJobDone = false;
+    int m_presenceCount = 0;
+    bool m_programVolumeRemoved = false;
+    int m_trayAttempts = 0;
+    bool m_ended = false;
+    int m_exitCode = 0;
+    std::mutex m_noticeLock;
+
+    std::thread m_connectThread;
+
+    std::mutex m_deviceEventLock;
+    std::deque<tw::sys::DeviceEvent> m_deviceEvents;
+};

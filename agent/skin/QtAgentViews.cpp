@@ -1,0 +1,247 @@
+#include "agent/skin/QtAgentViews.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <cstdio>
+#include <cstdlib>
+
+#include "agent/core/AgentIds.h"
+#include "agent/core/AgentMessages.h"
+#include "agent/skin/AboutBox.h"
+#include "agent/skin/DevListView.h"
+#include "agent/skin/MainWindowView.h"
+#include "agent/skin/NoticeWindow.h"
+#include "platform/msg/MessageRuntime.h"
+
+using namespace tw::agent;
+
+namespace {
+
+QString qt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+WindowRect rectOf(const QRect& r) {
+    return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+// The program's icon (128): a white T on the dongle's blue.
+QIcon appIcon() {
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x1f, 0x5f, 0xb0));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(2, 2, 60, 60, 12, 12);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(44);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, "T");
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+QtAgentViews::QtAgentViews(tw::msg::MessageRuntime& runtime) : m_runtime(runtime) {}
+
+QtAgentViews::~QtAgentViews() = default;
+
+void QtAgentViews::createMainWindow(tw::msg::QueueId queue, std::string_view title,
+                                    std::string_view aboutText) {
+    m_queue = queue;
+    m_main = std::make_unique<MainWindowView>(m_runtime, m_queue, qt(title), qt(aboutText));
+    m_main->setWindowIcon(appIcon());
+}
+
+void QtAgentViews::setText(int controlId, std::string_view text) {
+    if (QLabel* label = m_main ? m_main->label(controlId) : nullptr) {
+        label->setText(qt(text));
+    }
+}
+
+void QtAgentViews::hideControl(int controlId) {
+    if (QLabel* label = m_main ? m_main->label(controlId) : nullptr) {
+        label->hide();
+    }
+}
+
+void QtAgentViews::setLabelFont(std::string_view face, int size) {
+    if (m_main) {
+        m_main->setLabelFont(qt(face), size);
+    }
+}
+
+void QtAgentViews::showMainWindow() {
+    if (m_main) {
+        m_main->show();
+        m_main->raise();
+        m_main->activateWindow();
+    }
+}
+
+void QtAgentViews::hideMainWindow() {
+    if (m_main) {
+        m_main->hide();
+    }
+}
+
+bool QtAgentViews::isMainWindowVisible() const {
+    return m_main && m_main->isVisible();
+}
+
+WindowRect QtAgentViews::mainWindowRect() const {
+    if (!m_main) {
+        return {};
+    }
+    m_main->ensurePolished();
+    m_main->adjustSize();
+    return rectOf(m_main->frameGeometry());
+}
+
+void QtAgentViews::moveMainWindow(int left, int top) {
+    if (m_main) {
+        m_main->move(left, top);
+    }
+}
+
+void QtAgentViews::centreMainWindow() {
+    if (!m_main) {
+        return;
+    }
+    m_main->adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        m_main->move(screen->availableGeometry().center() - m_main->rect().center());
+    }
+}
+
+ScreenAreas QtAgentViews::screenAreas() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return {};
+    }
+    return {rectOf(screen->geometry()), rectOf(screen->virtualGeometry())};
+}
+
+bool QtAgentViews::createTrayIcon(std::string_view tooltip, const TrayMenu& menu) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        return false;
+    }
+    if (!m_tray) {
+        m_menu = std::make_unique<QMenu>();
+        m_menu->setObjectName(QString::number(menu.resourceId));
+        for (const TrayMenu::Item& item : menu.items) {
+            QAction* action = m_menu->addAction(qt(item.text));
+            action->setObjectName(QString::number(item.command));
+            const int command = item.command;
+            QObject::connect(action, &QAction::triggered,
+                             [this, command] { m_runtime.post(m_queue, WM_COMMAND, command); });
+        }
+        m_tray = std::make_unique<QSystemTrayIcon>(appIcon());
+        m_tray->setContextMenu(m_menu.get());
+        QObject::connect(m_tray.get(), &QSystemTrayIcon::activated,
+                         [this](QSystemTrayIcon::ActivationReason reason) {
+                             if (reason == QSystemTrayIcon::Trigger) {
+                                 m_runtime.post(m_queue, UM_TRAY_NOTIFY, 0, reason);
+                             }
+                         });
+    }
+    m_tray->setToolTip(qt(tooltip));
+    m_tray->show();
+    return true;
+}
+
+void QtAgentViews::setTrayTooltip(std::string_view tooltip) {
+    if (m_tray) {
+        m_tray->setToolTip(qt(tooltip));
+    }
+}
+
+void QtAgentViews::showTrayMenu() {
+    if (m_menu) {
+        m_menu->popup(QCursor::pos());
+    }
+}
+
+void QtAgentViews::removeTrayIcon() {
+    if (m_tray) {
+        m_tray->hide();
+    }
+}
+
+void QtAgentViews::showBalloon(std::string_view title, std::string_view text, BalloonIcon icon, int seconds) {
+    if (!m_tray) {
+        return;
+    }
+    const auto kind = icon == BalloonIcon::Warning       ? QSystemTrayIcon::Warning
+                      : icon == BalloonIcon::Information ? QSystemTrayIcon::Information
+                                                         : QSystemTrayIcon::NoIcon;
+    m_tray->showMessage(qt(title), qt(text), kind, seconds * 1000);
+}
+
+void QtAgentViews::hideBalloon() {
+    if (m_tray) {
+        // A message without title and text takes the shown one away.
+        m_tray->showMessage(QString(), QString(), QSystemTrayIcon::NoIcon, 0);
+    }
+}
+
+void QtAgentViews::showNotice(std::string_view text, int seconds) {
+    if (!m_notice) {
+        m_notice = std::make_unique<NoticeWindow>();
+    }
+    m_notice->showText(qt(text), seconds);
+}
+
+void QtAgentViews::closeNotice() {
+    if (m_notice) {
+        m_notice->hide();
+    }
+}
+
+int QtAgentViews::messageBox(std::string_view text, std::string_view title, MessageBoxKind kind) {
+    QMessageBox box;
+    box.setObjectName("messageBox");
+    box.setWindowTitle(qt(title));
+    box.setText(qt(text));
+    switch (kind) {
+        case MessageBoxKind::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MessageBoxKind::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MessageBoxKind::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MessageBoxKind::YesNoQuestion:
+            box.setIcon(QMessageBox::Question);
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+    }
+    box.exec();
+    return IDOK;
+}
+
+void QtAgentViews::showAboutBox(std::string_view title, std::string_view text, bool ticker) {
+    AboutBox box(qt(title), qt(text), ticker);
+    box.exec();
+}
+
+std::unique_ptr<IDevListView> QtAgentViews::createDevListView() {
+    return std::make_unique<DevListView>();
+}
+
+void QtAgentViews::endProcess(int exitCode) {
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "agent/core/IAgentViews.h"
+
+// Views that only remember what the core asked of them, answer message boxes from a script (OK, or Yes
+// for questions, when nothing is scripted) and end no process.
+class FakeAgentViews final : public IAgentViews {
+  public:
+    struct Balloon {
+        std::string title;
+        std::string text;
+        BalloonIcon icon;
+        int seconds;
+    };
+    struct Box {
+        std::string text;
+        std::string title;
+        MessageBoxKind kind;
+    };
+
+    // State the test looks at.
+    bool windowCreated = false;
+    std::string aboutText;
+    std::map<int, std::string> texts;
+    std::vector<int> hiddenControls;
+    std::string fontFace;
+    int fontSize = 0;
+    bool visible = false;
+    int shows = 0;
+    WindowRect window{0, 0, 400, 300};
+    bool centred = false;
+    ScreenAreas screens{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}};
+
+    bool trayAvailable = true;
+    int trayAttempts = 0;
+    bool trayShown = false;
+    TrayMenu trayMenu;
+    std::string tooltip;
+    int trayMenuShows = 0;
+    std::vector<Balloon> balloons;
+    bool balloonVisible = false;
+
+    std::vector<std::string> notices;
+    bool noticeOpen = false;
+    std::vector<Box> boxes;
+    std::deque<int> answers;
+    std::vector<std::string> aboutBoxes;
+
+    std::vector<std::string> devListItems;
+    int devListAnswer = IDOK;
+    int devListSelection = 0;
+
+    int exitCode = -1;
+
+    std::string text(int id) const {
+        const auto it = texts.find(id);
+        return it == texts.end() ? std::string() : it->second;
+    }
+    bool boxShown(const std::string& text) const {
+        for (const Box& box : boxes) {
+            if (box.text == text) return true;
+        }
+        return false;
+    }
+
+    void createMainWindow(tw::msg::QueueId, std::string_view, std::string_view about) override {
+        windowCreated = true;
+        aboutText = about;
+    }
+    void setText(int controlId, std::string_view text) override { texts[controlId] = text; }
+    void hideControl(int controlId) override { hiddenControls.push_back(controlId); }
+    void setLabelFont(std::string_view face, int size) override {
+        fontFace = face;
+        fontSize = size;
+    }
+    void showMainWindow() override {
+        visible = true;
+        ++shows;
+    }
+    void hideMainWindow() override { visible = false; }
+    bool isMainWindowVisible() const override { return visible; }
+    WindowRect mainWindowRect() const override { return window; }
+    void moveMainWindow(int left, int top) override {
+        window = {left, top, left + window.right - window.left, top + window.bottom - window.top};
+    }
+    void centreMainWindow() override { centred = true; }
+    ScreenAreas screenAreas() const override { return screens; }
+
+    bool createTrayIcon(std::string_view tip, const TrayMenu& menu) override {
+        ++trayAttempts;
+        trayShown = trayAvailable;
+        tooltip = tip;
+        trayMenu = menu;
+        return trayAvailable;
+    }
+    void setTrayTooltip(std::string_view tip) override { tooltip = tip; }
+    void showTrayMenu() override { ++trayMenuShows; }
+    void removeTrayIcon() override { trayShown = false; }
+    void showBalloon(std::string_view title, std::string_view text, BalloonIcon icon, int seconds) override {
+        balloons.push_back({std::string(title), std::string(text), icon, seconds});
+        balloonVisible = true;
+    }
+    void hideBalloon() override { balloonVisible = false; }
+
+    void showNotice(std::string_view text, int) override {
+        notices.emplace_back(text);
+        noticeOpen = true;
+    }
+    void closeNotice() override { noticeOpen = false; }
+
+    int messageBox(std::string_view text, std::string_view title, MessageBoxKind kind) override {
+        boxes.push_back({std::string(text), std::string(title), kind});
+        if (!answers.empty()) {
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        return kind == MessageBoxKind::YesNoQuestion ? IDYES : IDOK;
+    }
+    void showAboutBox(std::string_view, std::string_view text, bool ticker) override {
+        aboutBoxes.push_back(std::string(ticker ? "ticker:" : "") + std::string(text));
+    }
+
+    class DevList final : public IDevListView {
+      public:
+        explicit DevList(FakeAgentViews& views) : m_views(views) {}
+        void setItems(const std::vector<std::string>& names, int) override { m_views.devListItems = names; }
+        int runModal() override { return m_views.devListAnswer; }
+        int selection() const override { return m_views.devListSelection; }
+
+      private:
+        FakeAgentViews& m_views;
+    };
+    std::unique_ptr<IDevListView> createDevListView() override { return std::make_unique<DevList>(*this); }
+
+    void endProcess(int code) override { exitCode = code; }
+};
