@@ -226,6 +226,7 @@ int QtAgentViews::messageBox(std::string_view text, std::string_view title, Mess
         case MessageBoxKind::YesNoQuestion:
             box.setIcon(QMessageBox::Question);
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
             return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
     }
     box.exec();

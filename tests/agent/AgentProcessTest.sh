@@ -1,0 +1,257 @@
+#!/usr/bin/env bash
+# VandroAir as a user runs it: the program on a private X server with a tray host, a private system bus
+# with a stand-in for logind, and a tw-dongle-sim daemon; driven with the daemon's control commands,
+# xdotool and the bus, and watched through its log, its windows, the dongle and its files.
+#   AgentProcessTest.sh BIN_DIR FAKE_LOGIND SCENARIO
+set -euo pipefail
+bin=$1
+fake_logind=$2
+scenario=$3
+
+dir=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*" >&2
+  for log in "$dir"/agent*.log; do [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }; done
+  exit 1
+}
+
+# The user's folders.
+export HOME=$dir/home XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data XDG_CACHE_HOME=$dir/cache
+export XDG_RUNTIME_DIR=$dir/run
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export LANG=C.UTF-8
+unset LC_ALL LC_MESSAGES
+
+# X server and tray.
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+pids+=($!)
+read -r number <&3
+export DISPLAY=:$number
+trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+pids+=($!)
+
+# System bus with logind's stand-in.
+cat >"$dir/bus.conf" <<EOF
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$dir/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/> <allow own="*"/> <allow send_destination="*"/> <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+EOF
+dbus-daemon --config-file="$dir/bus.conf" --nofork >/dev/null 2>&1 &
+pids+=($!)
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$dir/bus
+for _ in $(seq 200); do [ -S "$dir/bus" ] && break; sleep 0.05; done
+mkfifo "$dir/logind.in"
+"$fake_logind" <"$dir/logind.in" >"$dir/logind.out" 2>&1 &
+pids+=($!)
+exec 4>"$dir/logind.in"
+
+# The virtual dongle.
+start_daemon() {
+  "$bin/tw-dongle-sim" serve --socket "$dir/sim.sock" --state "$dir/state" "$@" >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 200); do [ -S "$dir/sim.sock" ] && break; sleep 0.05; done
+  export TARNWICK_SIM=$dir/sim.sock
+}
+ctl() { "$bin/tw-dongle-sim" ctl --socket "$dir/sim.sock" "$@"; }
+led_word() { ctl dongles | sed -n 's/.*led \(0x[0-9a-f]*\).*/\1/p'; }
+status_word() { ctl dongles | sed -n 's/.*status \(0x[0-9a-f]*\).*/\1/p'; }
+
+# The agent; its log goes to agent.log (agent2.log for a second one).
+agent=""
+start_agent() {
+  local program=$1 log=$2
+  shift 2
+  "$program" "$@" >"$dir/$log" 2>&1 &
+  pids+=($!)
+  agent=$!
+}
+# Waits for a line in the log (fixed text), up to 20 s.
+wait_log() {
+  local text=$1 log=${2:-agent.log}
+  for _ in $(seq 400); do grep -qF -- "$text" "$dir/$log" 2>/dev/null && return 0; sleep 0.05; done
+  fail "no '$text' in $log"
+}
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 400); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
+  fail "$what"
+}
+# The newest visible window with this title: a message box over the main window, when one is up.
+visible_window() { xdotool search --onlyvisible --name "$1" | sort -n | tail -1; }
+# Presses keys in that window.
+answer() {
+  local title=$1
+  shift
+  local window=""
+  for _ in $(seq 400); do window=$(visible_window "$title") && [ -n "$window" ] && break; sleep 0.05; done
+  [ -n "$window" ] || fail "no window '$title'"
+  xdotool windowfocus --sync "$window" key "$@"
+}
+# The tray icon: the window trayer embedded, as "x y" of its middle.
+tray_icon() {
+  local panel at
+  panel=$(xdotool search --classname "^panel$" | head -1)
+  [ -n "$panel" ] || return 1
+  at=$(xwininfo -tree -id "$panel" | awk '/VandroAir/ { split($NF, at, "+"); print at[2] + 8, at[3] + 8; exit }')
+  [ -n "$at" ] && echo "$at"
+}
+exited_with() {
+  local expected=$1 code=0
+  for _ in $(seq 400); do kill -0 "$agent" 2>/dev/null || break; sleep 0.05; done
+  ! kill -0 "$agent" 2>/dev/null || fail "the agent did not end"
+  wait "$agent" || code=$?
+  [ "$code" = "$expected" ] || fail "exit code $code, expected $expected"
+}
+
+case "$scenario" in
+  startup-and-quit)
+    start_daemon --interface 2.1
+    ctl client-add 11:22:33:44:55:66 --pin 0000 >/dev/null
+    start_agent "$bin/VandroAir" agent.log
+    wait_log "## All initial job -  Done!!"
+    wait_for "no main window" visible_window "^VandroAir$"
+    wait_for "no icon in the tray" tray_icon
+    [ -n "$(tray_icon)" ] || fail "no icon in the tray"
+    [ "$(status_word)" = 0x8001 ] || fail "module status $(status_word)"
+    [ "$(led_word)" = 0x38a8 ] || fail "LED word $(led_word) while connectable"
+    # Quit from the tray menu, and answer Yes.
+    read -r x y <<<"$(tray_icon)"
+    xdotool mousemove "$x" "$y" click 3
+    sleep 0.5
+    xdotool key Up
+    sleep 0.2
+    xdotool key Return
+    sleep 0.5
+    answer "^VandroAir$" Return
+    exited_with 0
+    grep -q '^Position=' "$XDG_CONFIG_HOME/Callowmere/VandroAir.conf" || fail "window position not saved"
+    [ "$(status_word)" = 0x0000 ] || fail "dongle left powered: $(status_word)"
+    ;;
+
+  no-dongle-auto-started)
+    start_agent "$bin/VandroAir" agent.log -as
+    wait_log "[INFO] There is no detected device."
+    wait_for "no icon in the tray" tray_icon
+    sleep 1
+    [ -z "$(visible_window "^VandroAir$")" ] || fail "the window shows although auto-started"
+    kill -0 "$agent" || fail "the agent ended"
+    kill -TERM "$agent"
+    exited_with 0
+    ;;
+
+  second-instance)
+    start_agent "$bin/VandroAir" agent.log -as
+    wait_for "no icon in the tray" tray_icon
+    first=$agent
+    start_agent "$bin/VandroAir" agent2.log
+    answer "^VandroAir$" Return
+    exited_with 0
+    kill -0 "$first" || fail "the first agent ended"
+    [ -z "$(visible_window "^VandroAir$")" ] || fail "the first agent's window was brought up"
+    ;;
+
+  missing-language)
+    mkdir "$dir/bin" && cp "$bin/VandroAir" "$dir/bin/"
+    start_agent "$dir/bin/VandroAir" agent.log
+    answer "^VandroAir$" Return
+    exited_with 18
+    ;;
+
+  missing-hook-library)
+    start_daemon --interface 2.1
+    ctl client-add 11:22:33:44:55:66 --pin 0000 >/dev/null
+    mkdir "$dir/bin" && cp "$bin/VandroAir" "$dir/bin/" && cp -r "$bin/lang" "$dir/bin/"
+    start_agent "$dir/bin/VandroAir" agent.log -as
+    answer "^VandroAir$" Return  # Failed to open DLL library
+    answer "^VandroAir$" Return  # the hook library's failure text
+    wait_log "Can't load hook library! DLL name is libpykehook.so"
+    wait_log "## All initial job -  Done!!"
+    ctl client-connect 11:22:33:44:55:66 >/dev/null
+    wait_log "No hook library: input stays on the PC."
+    [ "$(led_word)" = 0x388b ] || fail "LED word $(led_word) while connected"
+    ;;
+
+  clients-come-and-go)
+    start_daemon --interface 2.1
+    ctl client-add 11:22:33:44:55:66 --pin 0000 >/dev/null
+    start_agent "$bin/VandroAir" agent.log -as
+    wait_log "## All initial job -  Done!!"
+    ctl client-connect 11:22:33:44:55:66 >/dev/null
+    wait_log "<<<<<<<<<<<< Start Hooking"
+    [ "$(led_word)" = 0x388b ] || fail "LED word $(led_word) while connected"
+    ctl client-disconnect >/dev/null
+    wait_log "<<<<<<<<<<<< Stop Hooking"
+    for _ in $(seq 100); do [ "$(led_word)" = 0x38a8 ] && break; sleep 0.05; done
+    [ "$(led_word)" = 0x38a8 ] || fail "LED word $(led_word) after the client left"
+    # Unplugged while connected: forwarding stops; back in, it is picked up again.
+    ctl client-connect 11:22:33:44:55:66 >/dev/null
+    for _ in $(seq 100); do [ "$(grep -c 'Start Hooking' "$dir/agent.log")" = 2 ] && break; sleep 0.05; done
+    ctl unplug >/dev/null
+    for _ in $(seq 100); do [ "$(grep -c 'Stop Hooking' "$dir/agent.log")" = 2 ] && break; sleep 0.05; done
+    [ "$(grep -c 'Stop Hooking' "$dir/agent.log")" = 2 ] || fail "unplugging did not stop forwarding"
+    ctl replug >/dev/null
+    for _ in $(seq 200); do [ "$(grep -c 'All initial job' "$dir/agent.log")" = 2 ] && break; sleep 0.05; done
+    [ "$(grep -c 'All initial job' "$dir/agent.log")" = 2 ] || fail "the dongle was not picked up again"
+    ctl client-connect 11:22:33:44:55:66 >/dev/null
+    for _ in $(seq 100); do [ "$(grep -c 'Start Hooking' "$dir/agent.log")" = 3 ] && break; sleep 0.05; done
+    [ "$(grep -c 'Start Hooking' "$dir/agent.log")" = 3 ] || fail "no connection after the re-plug"
+    # Unplugged and back while idle.
+    ctl client-disconnect >/dev/null
+    ctl unplug >/dev/null
+    ctl replug >/dev/null
+    for _ in $(seq 200); do [ "$(grep -c 'All initial job' "$dir/agent.log")" = 3 ] && break; sleep 0.05; done
+    [ "$(grep -c 'All initial job' "$dir/agent.log")" = 3 ] || fail "the idle dongle was not picked up again"
+    ;;
+
+  pairing-sync)
+    start_daemon --interface 2.1
+    for client in 11:22:33:44:55:66 11:22:33:44:55:67 11:22:33:44:55:68; do
+      ctl client-add "$client" --pin 0000 >/dev/null
+    done
+    start_agent "$bin/VandroAir" agent.log -as
+    wait_log "## All initial job -  Done!!"
+    config=$XDG_CONFIG_HOME/VandroAir/tw_config0
+    for n in 1 2 3; do
+      grep -q "^Client$n=Control+F$n" "$config" || fail "Client$n in $(cat "$config")"
+      grep -q "^Alias$n=Bluetooth$n" "$config" || fail "Alias$n"
+    done
+    ! grep -q "^Client4=[^[:space:]]" "$config" || fail "slot 4 is used"
+    ;;
+
+  suspend-and-resume)
+    start_daemon --interface 2.1
+    start_agent "$bin/VandroAir" agent.log -as
+    wait_log "## All initial job -  Done!!"
+    ! grep -q "No power events" "$dir/agent.log" || fail "logind was not found"
+    echo sleep >&4
+    wait_for "logind saw no release" grep -q slept "$dir/logind.out"
+    grep -q "slept released" "$dir/logind.out" || fail "the sleep waited for its timeout"
+    [ "$(status_word)" = 0x0000 ] || fail "dongle still powered in sleep: $(status_word)"
+    echo wake >&4
+    # Back on after the agent's pause of two and a half seconds.
+    for _ in $(seq 200); do [ "$(status_word)" = 0x8002 ] && break; sleep 0.05; done
+    [ "$(status_word)" = 0x8002 ] || fail "dongle not back on: $(status_word)"
+    kill -0 "$agent" || fail "the agent ended"
+    ;;
+
+  *)
+    echo "unknown scenario $scenario" >&2
+    exit 2
+    ;;
+esac
+echo "$scenario: ok"
