@@ -1,5 +1,7 @@
 #include "agent/core/CAgentThread.h"
 
+#include <pthread.h>
+
 #include <system_error>
 
 #include "platform/msg/MessageRuntime.h"
@@ -15,6 +17,7 @@ bool CAgentThread::Start(Handler handler) {
     m_queue = m_runtime.createQueue();
     try {
         m_thread = std::thread([this, handler = std::move(handler)] {
+            pthread_setname_np(pthread_self(), m_name);
             tw::msg::Message message;
             while (m_runtime.get(m_queue, message)) {
                 handler(message);

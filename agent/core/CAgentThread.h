@@ -19,7 +19,8 @@ class CAgentThread {
   public:
     using Handler = std::function<void(const tw::msg::Message&)>;
 
-    explicit CAgentThread(tw::msg::MessageRuntime& runtime) : m_runtime(runtime) {}
+    // The name is the thread's in the system's thread list (at most 15 characters).
+    CAgentThread(tw::msg::MessageRuntime& runtime, const char* name) : m_runtime(runtime), m_name(name) {}
     ~CAgentThread();
     CAgentThread(const CAgentThread&) = delete;
     CAgentThread& operator=(const CAgentThread&) = delete;
@@ -32,6 +33,7 @@ class CAgentThread {
 
   private:
     tw::msg::MessageRuntime& m_runtime;
+    const char* const m_name;
     tw::msg::QueueId m_queue = tw::msg::kNoQueue;
     std::thread m_thread;
 };

@@ -1,5 +1,7 @@
 #include "agent/core/CPollingState.h"
 
+#include <pthread.h>
+
 #include <system_error>
 
 #include "agent/core/CHookMgr.h"
@@ -45,6 +47,7 @@ bool CPollingState::pause(std::chrono::milliseconds period) {
 }
 
 void CPollingState::run() {
+    pthread_setname_np(pthread_self(), "tw-polling");
     while (pause(kPeriod)) {
         if (m_hooks.IsDevicePollingEnabled()) {
             Cycle();

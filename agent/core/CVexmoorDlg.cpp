@@ -83,8 +83,8 @@ CVexmoorDlg::CVexmoorDlg(const AgentContext& context, IAgentViews& views, bool a
       m_autoStarted(autoStarted),
       m_queue(context.runtime.createQueue()),
       m_hookMgr(context),
-      m_eventThread(context.runtime),
-      m_hookThread(context.runtime) {}
+      m_eventThread(context.runtime, "tw-event"),
+      m_hookThread(context.runtime, "tw-hook") {}
 
 CVexmoorDlg::~CVexmoorDlg() {
     m_context.deviceEvents.stop();

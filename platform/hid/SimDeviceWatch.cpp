@@ -1,5 +1,6 @@
 #include "platform/hid/SimDeviceWatch.h"
 
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -85,6 +86,7 @@ void SimDeviceWatch::stop() {
 }
 
 void SimDeviceWatch::run(std::map<std::string, sys::DeviceEvent> present, Listener listener) {
+    pthread_setname_np(pthread_self(), "tw-sim-watch");
     Interfaces now;
     while (readInterfaces(m_fd, now)) {
         report(present, now, listener);

@@ -1,10 +1,11 @@
 #include "platform/hid/SimWire.h"
 
-#include <cerrno>
-#include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace tw::hid::simwire {
 
@@ -51,9 +52,11 @@ int connectSocket(const std::string& path) {
 bool writeFrame(int fd, const std::vector<std::uint8_t>& payload) {
     if (payload.size() > kMaxFrame) return false;
     const auto n = static_cast<std::uint32_t>(payload.size());
-    const std::uint8_t header[4] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+    // One send for the length and the payload, so the reader wakes once per frame, not twice.
+    std::vector<std::uint8_t> frame{static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
                                     static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
-    return sendAll(fd, header, 4) && sendAll(fd, payload.data(), payload.size());
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    return sendAll(fd, frame.data(), frame.size());
 }
 
 bool readFrame(int fd, std::vector<std::uint8_t>& payload) {
@@ -70,11 +73,17 @@ Writer& Writer::u8(std::uint8_t v) {
     return *this;
 }
 
-Writer& Writer::u16(std::uint16_t v) { return u8(v & 0xFF).u8(v >> 8); }
+Writer& Writer::u16(std::uint16_t v) {
+    return u8(v & 0xFF).u8(v >> 8);
+}
 
-Writer& Writer::u32(std::uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
+Writer& Writer::u32(std::uint32_t v) {
+    return u16(v & 0xFFFF).u16(v >> 16);
+}
 
-Writer& Writer::u64(std::uint64_t v) { return u32(static_cast<std::uint32_t>(v)).u32(static_cast<std::uint32_t>(v >> 32)); }
+Writer& Writer::u64(std::uint64_t v) {
+    return u32(static_cast<std::uint32_t>(v)).u32(static_cast<std::uint32_t>(v >> 32));
+}
 
 Writer& Writer::bytes(const std::uint8_t* data, std::size_t length) {
     u32(static_cast<std::uint32_t>(length));
@@ -94,7 +103,9 @@ bool Reader::take(std::size_t n) {
     return true;
 }
 
-std::uint8_t Reader::u8() { return take(1) ? m_in[m_pos++] : 0; }
+std::uint8_t Reader::u8() {
+    return take(1) ? m_in[m_pos++] : 0;
+}
 
 std::uint16_t Reader::u16() {
     const std::uint16_t low = u8();

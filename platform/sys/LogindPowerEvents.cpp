@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <systemd/sd-bus.h>
 #include <time.h>
@@ -145,6 +146,7 @@ void LogindPowerEvents::onPrepareForSleep(bool sleeping) {
 }
 
 void LogindPowerEvents::run() {
+    pthread_setname_np(pthread_self(), "tw-logind");
     for (;;) {
         int r = 0;
         while ((r = sd_bus_process(m_bus, nullptr)) > 0) {

@@ -2,6 +2,7 @@
 
 #include <libudev.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -130,6 +131,7 @@ std::optional<DeviceEvent> UdevDeviceMonitor::eventOf(udev_device* device) {
 }
 
 void UdevDeviceMonitor::run(Listener listener) {
+    pthread_setname_np(pthread_self(), "tw-udev");
     pollfd fds[2] = {{udev_monitor_get_fd(m_monitor), POLLIN, 0}, {m_stopFd, POLLIN, 0}};
     for (;;) {
         if (::poll(fds, 2, -1) < 0) {

@@ -367,6 +367,23 @@ TEST(AgentConnection, NoConnectionInformationIsReportedAsAFailureWithoutABalloon
     EXPECT_EQ(a.hooks().HandledState(0), a.hooks().ConnState(0)) << "the handled state stays";
 }
 
+TEST(AgentConnection, ThePollingThreadFollowsTheDongleOnItsOwn) {
+    AgentRig a;
+    a.context.pollingThread = true;
+    tw::sim::SimDongle& dongle = a.addDongle();
+    a.startRunning();
+    dongle.module().clientConnects(AgentRig::kPhone);
+    // The polling thread, the event thread and the hook thread wait on the clock between their turns.
+    for (int step = 0; step < 50 && a.hooks().IsLocal(); ++step) {
+        ASSERT_TRUE(a.sim.clock.awaitWaiters(3));
+        a.run(100);
+    }
+    EXPECT_EQ(a.views.text(IDC_STATUS_LABEL), a.lang(str::kStateConnected));
+    EXPECT_FALSE(a.hooks().IsLocal());
+    a.hooks().StopPolling();
+    EXPECT_FALSE(a.hooks().IsPollingEnabled());
+}
+
 // ------------------------------------------------------------------------------------------------
 // Clients and pairing
 

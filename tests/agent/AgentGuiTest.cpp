@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "agent/core/AgentIds.h"
+#include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
 #include "agent/skin/MainWindowView.h"
 #include "agent/skin/NoticeWindow.h"
@@ -57,11 +60,23 @@ class AgentGui : public ::testing::Test {
     void SetUp() override {
         if (!QtEnvironment::application) GTEST_SKIP() << "no Xvfb or trayer";
         a.viewsInUse = &views;
-        // Message boxes are answered with their default button as soon as they show.
+        // Message boxes are answered with their default button as soon as they show; the dongle list picks
+        // the entry the test names.
         QObject::connect(&dismisser, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 boxes.push_back(box->text().toStdString());
-                box->accept();
+                if (box->defaultButton() != nullptr) {
+                    box->defaultButton()->click();
+                } else {
+                    box->accept();
+                }
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal);
+                       dialog && dialog->objectName() == "devlistDialog") {
+                auto* list = dialog->findChild<QComboBox*>("devlist");
+                for (int i = 0; i < list->count(); ++i) offered.push_back(list->itemText(i).toStdString());
+                list->setCurrentIndex(pick);
+                dialog->accept();
             }
         });
         dismisser.start(20);
@@ -82,6 +97,8 @@ class AgentGui : public ::testing::Test {
     TestViews views{a.runtime};
     QTimer dismisser;
     std::vector<std::string> boxes;
+    std::vector<std::string> offered;
+    int pick = 0;
 };
 
 TEST_F(AgentGui, MainWindowAndTrayShowTheDongleAndItsConnection) {
@@ -113,6 +130,49 @@ TEST_F(AgentGui, MainWindowAndTrayShowTheDongleAndItsConnection) {
     EXPECT_TRUE(settle([&] { return !views.mainWindow()->isVisible(); }));
     EXPECT_EQ(views.exitCode, -1);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(AgentGui, TheJapaneseTrayMenuQuitsAfterAskingAndTheNoticeComesAndGoes) {
+    tw::sim::SimDongle& dongle = a.addDongle();
+    ASSERT_TRUE(a.start(true));
+    a.run(700);
+    ASSERT_NE(views.trayIcon(), nullptr);
+    QMenu* menu = views.trayIcon()->contextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName().toStdString(), "159");
+    std::vector<std::string> items;
+    for (QAction* action : menu->actions()) items.push_back(action->text().toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"開く", "設定", "閉じる"}));
+
+    a.post(UM_SHOW_SPLASH, kSplashSwitching);
+    ASSERT_NE(views.noticeWindow(), nullptr);
+    EXPECT_TRUE(views.noticeWindow()->isVisible());
+    EXPECT_EQ(views.noticeWindow()->text().toStdString(), a.lang(str::kNoticeSwitching));
+    a.post(UM_SHOW_SPLASH, kSplashClose);
+    EXPECT_FALSE(views.noticeWindow()->isVisible());
+
+    menu->findChild<QAction*>(QString::number(ID_TRAY_OPEN))->trigger();
+    a.run(0);
+    EXPECT_TRUE(views.mainWindow()->isVisible());
+    const std::string question = a.lang(str::kQuitQuestion);  // leaving unloads the texts
+    menu->findChild<QAction*>(QString::number(ID_APP_EXIT))->trigger();
+    a.run(0);
+    EXPECT_EQ(boxes, std::vector<std::string>{question});
+    EXPECT_EQ(views.exitCode, 0) << "Yes is the answer Enter gives";
+    EXPECT_TRUE(dongle.module().heldInReset());
+}
+
+TEST_F(AgentGui, WithTwoDonglesTheConnectButtonAsksWhichOne) {
+    a.addDongle(0);
+    tw::sim::SimDongle& second = a.addDongle(0);
+    a.configure(SYSTEM_DeviceName, std::wstring(L"Desk"));
+    a.startRunning();
+    pick = 1;
+    views.mainWindow()->findChild<QPushButton*>(QString::number(IDC_CONNECT_BUTTON))->click();
+    a.run(0);
+    EXPECT_EQ(offered, (std::vector<std::string>{"Desk", "Vandro Air"}));
+    ASSERT_TRUE(a.await([&] { return a.hooks().IsPairingPending(); }));
+    EXPECT_TRUE(second.module().pairing());
 }
 
 }  // namespace

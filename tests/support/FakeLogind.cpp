@@ -61,8 +61,8 @@ int main() {
     sd_bus* bus = nullptr;
     sd_bus_slot* slot = nullptr;
     if (sd_bus_open_system(&bus) < 0 ||
-        sd_bus_add_object_vtable(bus, &slot, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", kManager,
-                                 nullptr) < 0 ||
+        sd_bus_add_object_vtable(bus, &slot, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                 kManager, nullptr) < 0 ||
         sd_bus_request_name(bus, "org.freedesktop.login1", 0) < 0) {
         std::fprintf(stderr, "fake logind: no system bus\n");
         return 1;
@@ -81,8 +81,8 @@ int main() {
         if (::read(0, line, sizeof line - 1) <= 0) break;
         const bool sleeping = std::strncmp(line, "sleep", 5) == 0;
         if (!sleeping && std::strncmp(line, "wake", 4) != 0) continue;
-        sd_bus_emit_signal(bus, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", "b",
-                           sleeping ? 1 : 0);
+        sd_bus_emit_signal(bus, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                           "PrepareForSleep", "b", sleeping ? 1 : 0);
         sd_bus_flush(bus);
         if (sleeping) {
             bool released = false;
