@@ -6,6 +6,7 @@
 #include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
 #include "agent/core/CDevListDlg.h"
+#include "agent/core/CSetExpertDlg.h"
 #include "agent/core/IAgentViews.h"
 #include "agent/core/IHotkeySet.h"
 #include "lib/base/CLog.h"
@@ -84,7 +85,9 @@ CVexmoorDlg::CVexmoorDlg(const AgentContext& context, IAgentViews& views, bool a
       m_queue(context.runtime.createQueue()),
       m_hookMgr(context),
       m_eventThread(context.runtime, "tw-event"),
-      m_hookThread(context.runtime, "tw-hook") {}
+      m_hookThread(context.runtime, "tw-hook"),
+      m_windowTimers(context.runtime, m_queue),
+      m_windowHost{m_context, views, m_hookMgr, m_windowTimers, m_queue} {}
 
 CVexmoorDlg::~CVexmoorDlg() {
     m_context.deviceEvents.stop();
@@ -609,6 +612,7 @@ void CVexmoorDlg::OnTimer(std::uintptr_t id) {
             createTrayIcon();
             break;
         default:
+            m_windowTimers.Fire(id);
             break;
     }
 }
@@ -640,8 +644,24 @@ void CVexmoorDlg::OnCommand(int id) {
         case IDC_CONNECT_BUTTON:
             ConnectClient();
             break;
+        case IDC_SETTINGS_BUTTON:
+        case ID_TRAY_SETTINGS:
+            OpenSettings();
+            break;
         default:
             break;
+    }
+}
+
+void CVexmoorDlg::OpenSettings() {
+    // Until the settings window has its other pages, Settings opens the Expert page alone.
+    if (m_context.trans.Device_Count() == 0) {
+        m_views.messageBox(Text(str::kNoDongle), Text(str::kAppTitle), MessageBoxKind::Information);
+        return;
+    }
+    const std::uint16_t dongle = m_hookMgr.CurrentDongle();
+    if (CSetExpertDlg(m_windowHost, dongle).DoModal() == IDOK) {
+        RefreshConfig(dongle);
     }
 }
 

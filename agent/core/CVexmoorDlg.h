@@ -11,6 +11,8 @@
 #include "agent/core/AgentContext.h"
 #include "agent/core/CAgentThread.h"
 #include "agent/core/CHookMgr.h"
+#include "agent/core/CWindowTimers.h"
+#include "agent/core/WindowHost.h"
 #include "platform/msg/Message.h"
 #include "platform/sys/IClock.h"
 #include "platform/sys/IDeviceEvents.h"
@@ -95,6 +97,7 @@ class CVexmoorDlg {
     void OnConnState(std::uint16_t dongle, std::intptr_t state);
     void OnShowSplash(std::uintptr_t kind, std::intptr_t which);
     void OnPairingProgress();
+    void OpenSettings();
     void Leave();
 
     void ShowBalloon(std::uint32_t title, const std::string& text, int seconds, bool warning = false);
@@ -129,4 +132,8 @@ class CVexmoorDlg {
 
     std::mutex m_deviceEventLock;
     std::deque<tw::sys::DeviceEvent> m_deviceEvents;
+
+    // The windows the main window opens, each at most once.
+    CWindowTimers m_windowTimers;
+    const WindowHost m_windowHost;
 };

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/core/ISetExpertView.h"
 #include "agent/core/TrayMenu.h"
 #include "lib/settings/WindowPosition.h"
 #include "platform/msg/Message.h"
@@ -85,6 +86,8 @@ class IAgentViews {
     // The ticker form scrolls the text, as the About window of a Korean system in Japanese does.
     virtual void showAboutBox(std::string_view title, std::string_view text, bool ticker) = 0;
     virtual std::unique_ptr<IDevListView> createDevListView() = 0;
+    // The windows the main window opens; what the user does in them reaches `events`.
+    virtual std::unique_ptr<ISetExpertView> createSetExpertView(ISetExpertEvents& events) = 0;
 
     // --- The process ---
     // Ends the process at once with the code: no window is destroyed any more, no thread is waited for.

@@ -18,15 +18,13 @@
 #include "agent/skin/DevListView.h"
 #include "agent/skin/MainWindowView.h"
 #include "agent/skin/NoticeWindow.h"
+#include "agent/skin/QtText.h"
+#include "agent/skin/SetExpertView.h"
 #include "platform/msg/MessageRuntime.h"
 
 using namespace tw::agent;
 
 namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 WindowRect rectOf(const QRect& r) {
     return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
@@ -240,6 +238,10 @@ void QtAgentViews::showAboutBox(std::string_view title, std::string_view text, b
 
 std::unique_ptr<IDevListView> QtAgentViews::createDevListView() {
     return std::make_unique<DevListView>();
+}
+
+std::unique_ptr<ISetExpertView> QtAgentViews::createSetExpertView(ISetExpertEvents& events) {
+    return std::make_unique<SetExpertView>(events);
 }
 
 void QtAgentViews::endProcess(int exitCode) {

@@ -53,6 +53,7 @@ class QtAgentViews : public IAgentViews {
     int messageBox(std::string_view text, std::string_view title, MessageBoxKind kind) override;
     void showAboutBox(std::string_view title, std::string_view text, bool ticker) override;
     std::unique_ptr<IDevListView> createDevListView() override;
+    std::unique_ptr<ISetExpertView> createSetExpertView(ISetExpertEvents& events) override;
 
     void endProcess(int exitCode) override;
 

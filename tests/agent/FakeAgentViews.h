@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "agent/core/IAgentViews.h"
+#include "tests/agent/FakeWindowViews.h"
 
 // Views that only remember what the core asked of them, answer message boxes from a script (OK, or Yes
 // for questions, when nothing is scripted) and end no process.
@@ -138,6 +139,11 @@ class FakeAgentViews final : public IAgentViews {
         FakeAgentViews& m_views;
     };
     std::unique_ptr<IDevListView> createDevListView() override { return std::make_unique<DevList>(*this); }
+
+    FakeWindowViews windows;
+    std::unique_ptr<ISetExpertView> createSetExpertView(ISetExpertEvents& e) override {
+        return windows.setExpert(e);
+    }
 
     void endProcess(int code) override { exitCode = code; }
 };
