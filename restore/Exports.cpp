@@ -1,7 +1,7 @@
 // libTWRestore.so's one export: the restore object on the library's own device set, configuration store
 // and key maps, for the program that loaded it.
 #include <filesystem>
-#include <new>
+#include <memory>
 #include <system_error>
 
 #include "lib/base/CLog.h"
@@ -26,6 +26,10 @@ std::filesystem::path ProgramFolder() {
 }  // namespace
 
 extern "C" ITWRestore* CreateTWRestore() {
+    // Owned here for the life of the process, whatever the caller does with its pointer; a second call gives
+    // the same object.
+    static std::unique_ptr<CTWRestore> object;
+    if (object) return object.get();
     try {
         // The library works inside the updater: its messages carry the updater's title.
         CLog::setProgramKind(CLog::ProgramKind::Updater);
@@ -38,7 +42,8 @@ extern "C" ITWRestore* CreateTWRestore() {
                                .language = CLangLibrary::getInstance(),
                                .entries = tw::sys::autoStart(),
                                .programFolder = ProgramFolder()};
-        return new CTWRestore(site);  // the caller's for the life of its process
+        object = std::make_unique<CTWRestore>(site);
+        return object.get();
     } catch (...) {
         return nullptr;
     }

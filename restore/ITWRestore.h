@@ -8,7 +8,8 @@
 // binary interface. Never reorder or insert; a new operation goes after the last.
 //
 // The object belongs to the library and lives until the process ends; the caller never deletes it (the
-// destructor is not callable through this interface) and may unload the library once it is done with it.
+// destructor is not callable through this interface). The library keeps process-wide state (its device set
+// and settings), so load it with RTLD_NODELETE or never unload it.
 // Threads: one thread at a time.
 class ITWRestore {
   public:

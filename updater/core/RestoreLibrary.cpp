@@ -13,7 +13,8 @@ RestoreLibrary::~RestoreLibrary() {
 
 RestoreLibrary::LoadResult RestoreLibrary::load(const std::filesystem::path& programFolder) {
     const std::string path = (programFolder / kTWRestoreLibraryPath).string();
-    m_hLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Never unmapped: the library's device set and settings are singletons that live until the process ends.
+    m_hLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!m_hLibrary) {
         CLog::getInstance().print(__FILE__, __LINE__, "%z3[NOTE] %s\n", dlerror());
         return LoadResult::NoLibrary;

@@ -8,7 +8,7 @@
 namespace tw::updater {
 
 // The restore library the updater carries the user's data across an update with: "Lib/libTWRestore.so"
-// beside the program, its export CreateTWRestore bound by name. Unloaded when this object goes.
+// beside the program, its export CreateTWRestore bound by name.
 class RestoreLibrary {
 public:
     RestoreLibrary() = default;
