@@ -42,6 +42,7 @@ inline constexpr std::uint32_t UM_TRAY_NOTIFY = WM_USER + 10;
 inline constexpr std::uint32_t UM_CONN_STATE = WM_USER + 14;
 inline constexpr std::uint32_t UM_PAIRING_STARTED = WM_USER + 15;
 inline constexpr std::uint32_t UM_LED_STATE = WM_USER + 16;
+inline constexpr std::uint32_t UM_NEW_CLIENT = WM_USER + 18;
 inline constexpr std::uint32_t UM_CLIENT_SETUP = WM_USER + 19;
 inline constexpr std::uint32_t UM_FORWARDING_UI = WM_USER + 20;
 inline constexpr std::uint32_t UM_CLIENT_WINDOW_CLOSED = WM_USER + 23;

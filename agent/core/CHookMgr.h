@@ -111,6 +111,9 @@ class CHookMgr {
     bool IsSwitchPending() const { return m_switchPending.load(std::memory_order_relaxed); }
     void SetExpectDisconnect(bool on) { m_expectDisconnect.store(on, std::memory_order_relaxed); }
     bool IsExpectDisconnect() const { return m_expectDisconnect.load(std::memory_order_relaxed); }
+    // A window that records a new hotkey is open: the registered hotkeys do nothing meanwhile.
+    void SetHotkeyEdit(bool on) { m_hotkeyEdit.store(on, std::memory_order_relaxed); }
+    bool IsHotkeyEdit() const { return m_hotkeyEdit.load(std::memory_order_relaxed); }
 
     // --- Forwarding ---
     // Input goes to the current dongle's client (UI thread); the hook mode follows its device function.
@@ -163,6 +166,7 @@ class CHookMgr {
     std::atomic<bool> m_pinEntered{false};
     std::atomic<bool> m_switchPending{false};
     std::atomic<bool> m_expectDisconnect{false};
+    std::atomic<bool> m_hotkeyEdit{false};
 
     std::unique_ptr<CPollingState> m_polling;
 };

@@ -87,7 +87,11 @@ CVexmoorDlg::CVexmoorDlg(const AgentContext& context, IAgentViews& views, bool a
       m_eventThread(context.runtime, "tw-event"),
       m_hookThread(context.runtime, "tw-hook"),
       m_windowTimers(context.runtime, m_queue),
-      m_windowHost{m_context, views, m_hookMgr, m_windowTimers, m_queue} {}
+      m_windowHost{m_context, views, m_hookMgr, m_windowTimers, m_queue},
+      m_pairing(
+          m_windowHost,
+          {[this](std::uint16_t dongle, std::uint32_t state) { DisplayConnection(dongle, state, false); },
+           [this] { m_pairingInProgress = false; }, [this] { SetTimer(kTimerPairingProgress, 5000); }}) {}
 
 CVexmoorDlg::~CVexmoorDlg() {
     m_context.deviceEvents.stop();
@@ -550,7 +554,27 @@ void CVexmoorDlg::WindowProc(const tw::msg::Message& message) {
             break;
         case UM_PAIRING_STARTED:
             m_pairingDongle = static_cast<std::uint16_t>(w);
-            SetTimer(kTimerPairingProgress, 5000);
+            m_pairing.RunPin(m_pairingDongle);
+            break;
+        case UM_NEW_CLIENT:
+            if (!m_newClient) {
+                m_newClient = std::make_unique<CNewBTDlg>(m_windowHost, [this] {
+                    m_context.runtime.post(m_queue, UM_CLIENT_WINDOW_CLOSED, IDD_NEW_BT);
+                });
+            }
+            m_newClient->Show();
+            break;
+        case UM_CLIENT_SETUP:
+            OnClientSetup(w, static_cast<std::uint16_t>(l));
+            break;
+        case UM_CLIENT_WINDOW_CLOSED:
+            OnChildWindowClosed(static_cast<int>(w));
+            break;
+        case SpecialKeyTestRun::UM_TEST_SENT:
+        case SpecialKeyTestRun::UM_TEST_ENDED:
+            if (m_specialKeyTest) {
+                m_specialKeyTest->OnRunMessage(message);
+            }
             break;
         case UM_LED_STATE:
             for (std::uint16_t j = 0; j < m_context.trans.Device_Count() && j < CHookMgr::kMaxDongles; ++j) {
@@ -618,7 +642,10 @@ void CVexmoorDlg::OnTimer(std::uintptr_t id) {
 }
 
 void CVexmoorDlg::OnPairingProgress() {
-    // The pairing progress window has not ended with a connection: show the dongle's state again.
+    if (m_pairing.RunCountdown(m_pairingDongle) == IDOK) {
+        return;
+    }
+    // The countdown has not ended with a connection: show the dongle's state again.
     m_pairingInProgress = false;
     BTState state;
     if (m_context.trans.Device_GetState(m_pairingDongle, state) == 0) {
@@ -648,9 +675,57 @@ void CVexmoorDlg::OnCommand(int id) {
         case ID_TRAY_SETTINGS:
             OpenSettings();
             break;
+        case ID_TRAY_TEST:
+            OpenSpecialKeyTest();
+            break;
         default:
             break;
     }
+}
+
+void CVexmoorDlg::OnClientSetup(std::uintptr_t action, std::uint16_t dongle) {
+    switch (action) {
+        case 0:
+            m_setClient.reset();
+            break;
+        case 1:
+            if (!m_setClient) {
+                m_setClient = std::make_unique<CSetClientDlg>(m_windowHost, dongle);
+            }
+            m_setClient->Show();
+            break;
+        case 2:
+            // The window opens again, for the same or another dongle, once the old one is gone.
+            m_setClient.reset();
+            m_windowTimers.Start(std::chrono::milliseconds(400), [this, dongle] {
+                m_context.runtime.post(m_queue, UM_CLIENT_SETUP, 1, dongle);
+            });
+            break;
+        default:
+            break;
+    }
+}
+
+void CVexmoorDlg::OnChildWindowClosed(int dialog) {
+    if (dialog == IDD_NEW_BT) {
+        m_newClient.reset();
+    } else if (dialog == IDD_SPECIAL_KEY_TEST) {
+        m_specialKeyTest.reset();
+    }
+}
+
+void CVexmoorDlg::OpenSpecialKeyTest() {
+    if (m_context.trans.Device_Count() == 0) {
+        m_views.messageBox(Text(str::kSpecialKeyTestUnavailable), Text(str::kAppTitle),
+                           MessageBoxKind::Information);
+        return;
+    }
+    if (!m_specialKeyTest) {
+        m_specialKeyTest = std::make_unique<CSpecialKeyTest>(m_windowHost, [this] {
+            m_context.runtime.post(m_queue, UM_CLIENT_WINDOW_CLOSED, IDD_SPECIAL_KEY_TEST);
+        });
+    }
+    m_specialKeyTest->Show();
 }
 
 void CVexmoorDlg::OpenSettings() {
@@ -812,6 +887,7 @@ void CVexmoorDlg::OnConnState(std::uint16_t dongle, std::intptr_t state) {
     if (bits == CHookMgr::kStateConnected && m_pairingInProgress) {
         m_pairingInProgress = false;
         KillTimer(kTimerPairingProgress);
+        m_pairing.CloseWindows();
         m_context.config.RecordOpenDate(dongle);
     }
     DisplayConnection(dongle, bits, quiet);

@@ -11,6 +11,10 @@
 #include "agent/core/AgentContext.h"
 #include "agent/core/CAgentThread.h"
 #include "agent/core/CHookMgr.h"
+#include "agent/core/CNewBTDlg.h"
+#include "agent/core/CPairingProcedure.h"
+#include "agent/core/CSetClientDlg.h"
+#include "agent/core/CSpecialKeyTest.h"
 #include "agent/core/CWindowTimers.h"
 #include "agent/core/WindowHost.h"
 #include "platform/msg/Message.h"
@@ -97,6 +101,9 @@ class CVexmoorDlg {
     void OnConnState(std::uint16_t dongle, std::intptr_t state);
     void OnShowSplash(std::uintptr_t kind, std::intptr_t which);
     void OnPairingProgress();
+    void OnClientSetup(std::uintptr_t action, std::uint16_t dongle);
+    void OnChildWindowClosed(int dialog);
+    void OpenSpecialKeyTest();
     void OpenSettings();
     void Leave();
 
@@ -136,4 +143,8 @@ class CVexmoorDlg {
     // The windows the main window opens, each at most once.
     CWindowTimers m_windowTimers;
     const WindowHost m_windowHost;
+    CPairingProcedure m_pairing;
+    std::unique_ptr<CSetClientDlg> m_setClient;
+    std::unique_ptr<CNewBTDlg> m_newClient;
+    std::unique_ptr<CSpecialKeyTest> m_specialKeyTest;
 };

@@ -24,7 +24,7 @@ std::uint32_t heldModifiers(const tw::input::IKeyboardModel& keyboard) {
 
 }  // namespace
 
-HotkeyCapture captureHotkey(tw::input::ScanCode scan, tw::input::IKeyboardModel& keyboard) {
+HotkeyCapture captureHotkey(tw::input::ScanCode scan, const tw::input::IKeyboardModel& keyboard) {
     const unsigned virtualKey = keyboard.virtualKeyOf(scan, keyboard.keyboardState());
     const std::uint32_t mask = heldModifiers(keyboard);
     if (virtualKey == vk::Tab && (mask & ~CParseKey::kShift) == 0)
@@ -35,7 +35,9 @@ HotkeyCapture captureHotkey(tw::input::ScanCode scan, tw::input::IKeyboardModel&
     if (keyId == 0) {
         const std::uint32_t lParam =
             static_cast<std::uint32_t>(scan.code) << 16 | (scan.extended ? 1u << 24 : 0);
-        keyId = CParseKey::vkToChar(virtualKey, lParam, keyboard);
+        // The translation may hold a dead key for the next one; only the UI thread translates while a
+        // capture field has the keyboard.
+        keyId = CParseKey::vkToChar(virtualKey, lParam, const_cast<tw::input::IKeyboardModel&>(keyboard));
     }
     if (keyId == 0) return {};
     return {HotkeyCapture::Kind::Text, CParseKey::keyToText(keyId, mask)};

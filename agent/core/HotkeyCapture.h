@@ -9,7 +9,7 @@
 // modifier part only, "Control+Shift". Tab and Shift+Tab without other modifiers still move the focus.
 // Keys the hotkey names have no word for are ignored.
 //
-// Threads: the UI thread's; the keyboard model is read for the held keys and the key's character.
+// Threads: the UI thread's; the keyboard model gives the held keys and the key's character.
 struct HotkeyCapture {
     enum class Kind { Ignored, Text, FocusNext, FocusPrevious };
     Kind kind = Kind::Ignored;
@@ -17,4 +17,4 @@ struct HotkeyCapture {
 };
 
 // What a key pressed in a capture field does. `scan` is the key of the event.
-HotkeyCapture captureHotkey(tw::input::ScanCode scan, tw::input::IKeyboardModel& keyboard);
+HotkeyCapture captureHotkey(tw::input::ScanCode scan, const tw::input::IKeyboardModel& keyboard);

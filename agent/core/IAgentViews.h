@@ -5,7 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/core/INewBTView.h"
+#include "agent/core/IPinInputView.h"
+#include "agent/core/IProgView.h"
+#include "agent/core/ISetClientView.h"
 #include "agent/core/ISetExpertView.h"
+#include "agent/core/ISpckeyListView.h"
+#include "agent/core/ISpecialKeyTestView.h"
+#include "agent/core/ISpecialKeyView.h"
 #include "agent/core/TrayMenu.h"
 #include "lib/settings/WindowPosition.h"
 #include "platform/msg/Message.h"
@@ -87,6 +94,13 @@ class IAgentViews {
     virtual void showAboutBox(std::string_view title, std::string_view text, bool ticker) = 0;
     virtual std::unique_ptr<IDevListView> createDevListView() = 0;
     // The windows the main window opens; what the user does in them reaches `events`.
+    virtual std::unique_ptr<ISpecialKeyView> createSpecialKeyView(ISpecialKeyEvents& events) = 0;
+    virtual std::unique_ptr<ISpckeyListView> createSpckeyListView(ISpckeyListEvents& events) = 0;
+    virtual std::unique_ptr<ISpecialKeyTestView> createSpecialKeyTestView(ISpecialKeyTestEvents& events) = 0;
+    virtual std::unique_ptr<IPinInputView> createPinInputView() = 0;
+    virtual std::unique_ptr<IProgView> createProgView(IProgEvents& events) = 0;
+    virtual std::unique_ptr<ISetClientView> createSetClientView(ISetClientEvents& events) = 0;
+    virtual std::unique_ptr<INewBTView> createNewBTView(INewBTEvents& events) = 0;
     virtual std::unique_ptr<ISetExpertView> createSetExpertView(ISetExpertEvents& events) = 0;
 
     // --- The process ---

@@ -17,9 +17,16 @@
 #include "agent/skin/AboutBox.h"
 #include "agent/skin/DevListView.h"
 #include "agent/skin/MainWindowView.h"
+#include "agent/skin/NewBTView.h"
 #include "agent/skin/NoticeWindow.h"
+#include "agent/skin/PinInputView.h"
+#include "agent/skin/ProgView.h"
 #include "agent/skin/QtText.h"
+#include "agent/skin/SetClientView.h"
 #include "agent/skin/SetExpertView.h"
+#include "agent/skin/SpckeyListView.h"
+#include "agent/skin/SpecialKeyTestView.h"
+#include "agent/skin/SpecialKeyView.h"
 #include "platform/msg/MessageRuntime.h"
 
 using namespace tw::agent;
@@ -238,6 +245,34 @@ void QtAgentViews::showAboutBox(std::string_view title, std::string_view text, b
 
 std::unique_ptr<IDevListView> QtAgentViews::createDevListView() {
     return std::make_unique<DevListView>();
+}
+
+std::unique_ptr<ISpecialKeyView> QtAgentViews::createSpecialKeyView(ISpecialKeyEvents& events) {
+    return std::make_unique<SpecialKeyView>(events);
+}
+
+std::unique_ptr<ISpckeyListView> QtAgentViews::createSpckeyListView(ISpckeyListEvents& events) {
+    return std::make_unique<SpckeyListView>(events);
+}
+
+std::unique_ptr<ISpecialKeyTestView> QtAgentViews::createSpecialKeyTestView(ISpecialKeyTestEvents& events) {
+    return std::make_unique<SpecialKeyTestView>(events);
+}
+
+std::unique_ptr<IPinInputView> QtAgentViews::createPinInputView() {
+    return std::make_unique<PinInputView>();
+}
+
+std::unique_ptr<IProgView> QtAgentViews::createProgView(IProgEvents& events) {
+    return std::make_unique<ProgView>(events);
+}
+
+std::unique_ptr<ISetClientView> QtAgentViews::createSetClientView(ISetClientEvents& events) {
+    return std::make_unique<SetClientView>(events);
+}
+
+std::unique_ptr<INewBTView> QtAgentViews::createNewBTView(INewBTEvents& events) {
+    return std::make_unique<NewBTView>(events);
 }
 
 std::unique_ptr<ISetExpertView> QtAgentViews::createSetExpertView(ISetExpertEvents& events) {

@@ -53,6 +53,13 @@ class QtAgentViews : public IAgentViews {
     int messageBox(std::string_view text, std::string_view title, MessageBoxKind kind) override;
     void showAboutBox(std::string_view title, std::string_view text, bool ticker) override;
     std::unique_ptr<IDevListView> createDevListView() override;
+    std::unique_ptr<ISpecialKeyView> createSpecialKeyView(ISpecialKeyEvents& events) override;
+    std::unique_ptr<ISpckeyListView> createSpckeyListView(ISpckeyListEvents& events) override;
+    std::unique_ptr<ISpecialKeyTestView> createSpecialKeyTestView(ISpecialKeyTestEvents& events) override;
+    std::unique_ptr<IPinInputView> createPinInputView() override;
+    std::unique_ptr<IProgView> createProgView(IProgEvents& events) override;
+    std::unique_ptr<ISetClientView> createSetClientView(ISetClientEvents& events) override;
+    std::unique_ptr<INewBTView> createNewBTView(INewBTEvents& events) override;
     std::unique_ptr<ISetExpertView> createSetExpertView(ISetExpertEvents& events) override;
 
     void endProcess(int exitCode) override;

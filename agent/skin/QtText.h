@@ -9,4 +9,6 @@ inline QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-inline std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+inline std::string utf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}

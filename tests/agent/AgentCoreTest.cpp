@@ -420,16 +420,16 @@ TEST(AgentPairing, ConnectButtonPairsANewClientAndSyncsWhenItConnects) {
     tw::sim::SimDongle& dongle = a.addDongle(0);
     a.startRunning();
     dongle.module().addClient(AgentRig::kPhone, "0000", false);
+    // The PIN window types the PIN on the dongle; the client pairs and connects.
+    a.views.windows.pinScript = [&](FakePinInputView& pin) {
+        EXPECT_TRUE(dongle.module().pairing());
+        pin.typed = "0000";
+        return IDOK;
+    };
     a.post(WM_COMMAND, IDC_CONNECT_BUTTON);
     EXPECT_TRUE(a.window->IsPairingInProgress());
     EXPECT_EQ(AgentRig::ledWords(dongle).back(), 0x3889) << "searching";
-    ASSERT_TRUE(
-        a.await([&] { return a.window->NextTimerDue().has_value() && a.hooks().IsPairingPending(); }));
-    ASSERT_TRUE(dongle.module().pairing());
-
-    // The PIN is typed on the dongle; the client pairs and connects.
-    for (char c : std::string("0000\n"))
-        ASSERT_EQ(a.sim.trans.Device_FakeKey(0, KEY_TYPE_KEY, static_cast<std::uint8_t>(c)), 0);
+    ASSERT_TRUE(a.await([&] { return a.views.windows.pinWindows == 1; }));
     a.run(200);
     a.poll();
     a.run(10);
@@ -446,9 +446,9 @@ TEST(AgentPairing, APairingThatDoesNotConnectShowsTheStateAfterFiveSeconds) {
     AgentRig a;
     tw::sim::SimDongle& dongle = a.addDongle(0);
     a.startRunning();
+    a.views.windows.pinScript = [](FakePinInputView&) { return IDOK; };
     a.post(WM_COMMAND, IDC_CONNECT_BUTTON);
-    ASSERT_TRUE(a.await([&] { return a.hooks().IsPairingPending(); }));
-    a.run(0);
+    ASSERT_TRUE(a.await([&] { return a.views.windows.pinWindows == 1; }));
     a.run(4999);
     EXPECT_TRUE(a.window->IsPairingInProgress());
     a.run(1);

@@ -141,6 +141,21 @@ class FakeAgentViews final : public IAgentViews {
     std::unique_ptr<IDevListView> createDevListView() override { return std::make_unique<DevList>(*this); }
 
     FakeWindowViews windows;
+    std::unique_ptr<ISpecialKeyView> createSpecialKeyView(ISpecialKeyEvents& e) override {
+        return windows.specialKey(e);
+    }
+    std::unique_ptr<ISpckeyListView> createSpckeyListView(ISpckeyListEvents& e) override {
+        return windows.spckeyList(e);
+    }
+    std::unique_ptr<ISpecialKeyTestView> createSpecialKeyTestView(ISpecialKeyTestEvents& e) override {
+        return windows.specialKeyTest(e);
+    }
+    std::unique_ptr<IPinInputView> createPinInputView() override { return windows.pinInput(); }
+    std::unique_ptr<IProgView> createProgView(IProgEvents& e) override { return windows.prog(e); }
+    std::unique_ptr<ISetClientView> createSetClientView(ISetClientEvents& e) override {
+        return windows.setClient(e);
+    }
+    std::unique_ptr<INewBTView> createNewBTView(INewBTEvents& e) override { return windows.newClient(e); }
     std::unique_ptr<ISetExpertView> createSetExpertView(ISetExpertEvents& e) override {
         return windows.setExpert(e);
     }

@@ -89,4 +89,13 @@ TEST_F(Expert, RenameAndRepair) {
     EXPECT_EQ(a.config.GetConfigValueDW(0, SYSTEM_DeviceFunc), 1u);
 }
 
+TEST_F(Expert, ClientSetupButtonOpensTheWindow) {
+    settings([&](FakeSetExpertView& v) {
+        v.events.OnClientSetup();
+        v.events.OnCancel();
+    });
+    a.run(0);
+    EXPECT_NE(a.views.windows.setClient(), nullptr);
+}
+
 }  // namespace

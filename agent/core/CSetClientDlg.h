@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "agent/core/ISetClientView.h"
+#include "agent/core/WindowHost.h"
+
+// The client set-up window of one dongle: the names, selection hotkeys and special-key groups of its four
+// client slots, and the unpairing of a client. While it is open the registered hotkeys stay quiet (the
+// hook manager's hotkey-edit flag), so a hotkey field can take them. OK stores what changed: a changed
+// group disconnects the client (it uses the group from its next connection), changed names or hotkeys
+// are synchronised with the dongle's pairing list and the hotkeys registered again.
+//
+// Threads: the UI thread.
+class CSetClientDlg final : public ISetClientEvents {
+  public:
+    // The dongle's address register takes a moment after a client is removed.
+    static constexpr std::chrono::milliseconds kRemoveSettle{100};
+
+    CSetClientDlg(const WindowHost& host, std::uint16_t dongle);
+    ~CSetClientDlg() override;
+
+    std::uint16_t Dongle() const { return m_dongle; }
+    void Show();
+
+    void OnHotkeyKey(int slot, tw::input::ScanCode key) override;
+    void OnSpecialKeys() override;
+    void OnUnpair(int slot) override;
+    void OnOk() override;
+    void OnCancel() override;
+
+    // The first of the texts that an equal later one repeats (exact, case included); empty texts are no
+    // hotkeys and repeat nothing.
+    static std::optional<std::wstring> FirstDuplicate(const std::array<std::wstring, 6>& hotkeys);
+
+  private:
+    void Refresh();
+    std::wstring ShownHotkey(int slot) const;
+    // Ends the window: the main window lets it go.
+    void End();
+
+    const WindowHost& m_host;
+    const std::uint16_t m_dongle;
+    std::unique_ptr<ISetClientView> m_view;
+    std::array<bool, kClientSlots> m_configured{};
+    // The hotkey texts captured since the window opened, empty where none.
+    std::array<std::wstring, kClientSlots> m_captured;
+};
