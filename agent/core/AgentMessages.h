@@ -51,6 +51,8 @@ inline constexpr std::uint32_t UM_MINIBAR = WM_USER + 25;
 inline constexpr std::uint32_t UM_MINIBAR_UPDATE = WM_USER + 26;
 inline constexpr std::uint32_t UM_SHOW_SPLASH = WM_USER + 27;
 inline constexpr std::uint32_t UM_SEND_CLIPBOARD = WM_USER + 28;
+// A chat line has been typed (or its typing stopped).
+inline constexpr std::uint32_t UM_CHAT_LINE_SENT = WM_USER + 40;
 
 // Pointer parking between the hook manager and the main window.
 inline constexpr std::uint32_t WM_PARK_DONE = WM_APP + 22;

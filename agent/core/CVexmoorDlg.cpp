@@ -91,7 +91,8 @@ CVexmoorDlg::CVexmoorDlg(const AgentContext& context, IAgentViews& views, bool a
       m_pairing(
           m_windowHost,
           {[this](std::uint16_t dongle, std::uint32_t state) { DisplayConnection(dongle, state, false); },
-           [this] { m_pairingInProgress = false; }, [this] { SetTimer(kTimerPairingProgress, 5000); }}) {}
+           [this] { m_pairingInProgress = false; }, [this] { SetTimer(kTimerPairingProgress, 5000); }}),
+      m_textTransfer(context, m_hookMgr, m_queue, [this] { return m_keyMap.get(); }) {}
 
 CVexmoorDlg::~CVexmoorDlg() {
     m_context.deviceEvents.stop();
@@ -102,6 +103,7 @@ CVexmoorDlg::~CVexmoorDlg() {
     }
     m_eventThread.Stop();
     m_hookThread.Stop();
+    m_textTransfer.Join();
     m_context.runtime.destroyQueue(m_queue);
 }
 
@@ -588,6 +590,14 @@ void CVexmoorDlg::WindowProc(const tw::msg::Message& message) {
         case UM_SHOW_SPLASH:
             OnShowSplash(w, l);
             break;
+        case UM_SEND_CLIPBOARD:
+            OnSendClipboard();
+            break;
+        case UM_CHAT_LINE_SENT:
+            if (m_chat) {
+                m_chat->OnLineSent();
+            }
+            break;
         case WM_HOOK_KEY:
         case WM_HOOK_BUTTON:
         case WM_HOOK_WHEEL:
@@ -678,6 +688,9 @@ void CVexmoorDlg::OnCommand(int id) {
         case ID_TRAY_TEST:
             OpenSpecialKeyTest();
             break;
+        case ID_TRAY_PASTE:
+            OpenChat();
+            break;
         default:
             break;
     }
@@ -711,6 +724,8 @@ void CVexmoorDlg::OnChildWindowClosed(int dialog) {
         m_newClient.reset();
     } else if (dialog == IDD_SPECIAL_KEY_TEST) {
         m_specialKeyTest.reset();
+    } else if (dialog == IDD_HOST_CHAT) {
+        m_chat.reset();
     }
 }
 
@@ -737,6 +752,24 @@ void CVexmoorDlg::OpenSettings() {
     const std::uint16_t dongle = m_hookMgr.CurrentDongle();
     if (CSetExpertDlg(m_windowHost, dongle).DoModal() == IDOK) {
         RefreshConfig(dongle);
+    }
+}
+
+void CVexmoorDlg::OpenChat() {
+    if (!m_chat) {
+        m_chat = std::make_unique<CHostChatDlg>(m_windowHost, m_textTransfer,
+                                                [this](std::uint16_t dongle, const BDAddr& address) {
+                                                    m_context.trans.Device_CommConn(dongle, &address);
+                                                });
+    }
+    m_chat->Show();
+}
+
+void CVexmoorDlg::OnSendClipboard() {
+    // The clipboard belongs to the UI thread; the worker gets a copy of its text.
+    if (!m_textTransfer.SendClipboardExec(m_views.clipboardText())) {
+        m_views.messageBox("Fail to create thread for SendClipboardExec!", Text(str::kAppTitle),
+                           MessageBoxKind::Error);
     }
 }
 

@@ -11,10 +11,12 @@
 #include "agent/core/AgentContext.h"
 #include "agent/core/CAgentThread.h"
 #include "agent/core/CHookMgr.h"
+#include "agent/core/CHostChatDlg.h"
 #include "agent/core/CNewBTDlg.h"
 #include "agent/core/CPairingProcedure.h"
 #include "agent/core/CSetClientDlg.h"
 #include "agent/core/CSpecialKeyTest.h"
+#include "agent/core/CTextTransfer.h"
 #include "agent/core/CWindowTimers.h"
 #include "agent/core/WindowHost.h"
 #include "platform/msg/Message.h"
@@ -105,6 +107,8 @@ class CVexmoorDlg {
     void OnChildWindowClosed(int dialog);
     void OpenSpecialKeyTest();
     void OpenSettings();
+    void OpenChat();
+    void OnSendClipboard();
     void Leave();
 
     void ShowBalloon(std::uint32_t title, const std::string& text, int seconds, bool warning = false);
@@ -147,4 +151,6 @@ class CVexmoorDlg {
     std::unique_ptr<CSetClientDlg> m_setClient;
     std::unique_ptr<CNewBTDlg> m_newClient;
     std::unique_ptr<CSpecialKeyTest> m_specialKeyTest;
+    CTextTransfer m_textTransfer;
+    std::unique_ptr<CHostChatDlg> m_chat;
 };

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/core/IHostChatView.h"
 #include "agent/core/INewBTView.h"
 #include "agent/core/IPinInputView.h"
 #include "agent/core/IProgView.h"
@@ -102,6 +103,12 @@ class IAgentViews {
     virtual std::unique_ptr<ISetClientView> createSetClientView(ISetClientEvents& events) = 0;
     virtual std::unique_ptr<INewBTView> createNewBTView(INewBTEvents& events) = 0;
     virtual std::unique_ptr<ISetExpertView> createSetExpertView(ISetExpertEvents& events) = 0;
+    // The chat window; what the user does in it reaches `events`.
+    virtual std::unique_ptr<IHostChatView> createHostChatView(IHostChatEvents& events) = 0;
+
+    // --- Clipboard ---
+    // Its text; empty when it holds none (nothing, or only an image).
+    virtual std::u16string clipboardText() const = 0;
 
     // --- The process ---
     // Ends the process at once with the code: no window is destroyed any more, no thread is waited for.

@@ -4,7 +4,7 @@
 #include <vector>
 
 // The tray icon's menu: the Japanese one (resource 159) when the configured language is 1, otherwise the
-// English one (169). Both carry the same commands: Open, Settings and Quit.
+// English one (169). Both carry the same commands: Open, Paste (the chat window), Settings and Quit.
 struct TrayMenu {
     struct Item {
         int command;

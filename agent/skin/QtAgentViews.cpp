@@ -1,6 +1,7 @@
 #include "agent/skin/QtAgentViews.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "agent/core/AgentMessages.h"
 #include "agent/skin/AboutBox.h"
 #include "agent/skin/DevListView.h"
+#include "agent/skin/HostChatView.h"
 #include "agent/skin/MainWindowView.h"
 #include "agent/skin/NewBTView.h"
 #include "agent/skin/NoticeWindow.h"
@@ -277,6 +279,15 @@ std::unique_ptr<INewBTView> QtAgentViews::createNewBTView(INewBTEvents& events) 
 
 std::unique_ptr<ISetExpertView> QtAgentViews::createSetExpertView(ISetExpertEvents& events) {
     return std::make_unique<SetExpertView>(events);
+}
+
+std::unique_ptr<IHostChatView> QtAgentViews::createHostChatView(IHostChatEvents& events) {
+    return std::make_unique<HostChatView>(events);
+}
+
+std::u16string QtAgentViews::clipboardText() const {
+    // Plain text only: an image or other data without a text form gives nothing.
+    return QGuiApplication::clipboard()->text(QClipboard::Clipboard).toStdU16String();
 }
 
 void QtAgentViews::endProcess(int exitCode) {

@@ -15,7 +15,7 @@ class MessageRuntime;
 }
 
 // The agent's views in Qt Widgets: the main window, the tray icon (QSystemTrayIcon) with its menu and
-// balloons, the notice window, message boxes, the About box and the dialogs.
+// balloons, the notice window, message boxes, the About box, the dialogs and the clipboard.
 //
 // Threads: the Qt thread only, as IAgentViews says.
 class QtAgentViews : public IAgentViews {
@@ -61,6 +61,9 @@ class QtAgentViews : public IAgentViews {
     std::unique_ptr<ISetClientView> createSetClientView(ISetClientEvents& events) override;
     std::unique_ptr<INewBTView> createNewBTView(INewBTEvents& events) override;
     std::unique_ptr<ISetExpertView> createSetExpertView(ISetExpertEvents& events) override;
+    std::unique_ptr<IHostChatView> createHostChatView(IHostChatEvents& events) override;
+
+    std::u16string clipboardText() const override;
 
     void endProcess(int exitCode) override;
 

@@ -142,7 +142,7 @@ TEST_F(AgentGui, TheJapaneseTrayMenuQuitsAfterAskingAndTheNoticeComesAndGoes) {
     EXPECT_EQ(menu->objectName().toStdString(), "159");
     std::vector<std::string> items;
     for (QAction* action : menu->actions()) items.push_back(action->text().toStdString());
-    EXPECT_EQ(items, (std::vector<std::string>{"開く", "設定", "閉じる"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"開く", "貼り付け", "設定", "閉じる"}));
 
     a.post(UM_SHOW_SPLASH, kSplashSwitching);
     ASSERT_NE(views.noticeWindow(), nullptr);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "agent/core/IAgentViews.h"
+#include "tests/agent/FakeHostChatView.h"
 #include "tests/agent/FakeWindowViews.h"
 
 // Views that only remember what the core asked of them, answer message boxes from a script (OK, or Yes
@@ -56,6 +57,11 @@ class FakeAgentViews final : public IAgentViews {
     std::vector<std::string> devListItems;
     int devListAnswer = IDOK;
     int devListSelection = 0;
+
+    std::u16string clipboard;
+    // The chat window the core made last, and what the user does in it.
+    FakeHostChatView* chat = nullptr;
+    IHostChatEvents* chatEvents = nullptr;
 
     int exitCode = -1;
 
@@ -159,6 +165,13 @@ class FakeAgentViews final : public IAgentViews {
     std::unique_ptr<ISetExpertView> createSetExpertView(ISetExpertEvents& e) override {
         return windows.setExpert(e);
     }
+    std::unique_ptr<IHostChatView> createHostChatView(IHostChatEvents& events) override {
+        auto view = std::make_unique<FakeHostChatView>();
+        chat = view.get();
+        chatEvents = &events;
+        return view;
+    }
+    std::u16string clipboardText() const override { return clipboard; }
 
     void endProcess(int code) override { exitCode = code; }
 };
