@@ -3,22 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <regex>
 
 #include "agent/core/AgentIds.h"
 #include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
+#include "agent/core/IHostChatView.h"
 #include "agent/skin/MainWindowView.h"
 #include "agent/skin/NoticeWindow.h"
 #include "agent/skin/QtAgentViews.h"
 #include "tests/agent/AgentRig.h"
 #include "tests/support/PrivateDisplay.h"
+
+// Xlib's name for the event would hide Qt's.
+#undef KeyPress
 
 namespace {
 
@@ -173,6 +182,91 @@ TEST_F(AgentGui, WithTwoDonglesTheConnectButtonAsksWhichOne) {
     EXPECT_EQ(offered, (std::vector<std::string>{"Desk", "Vandro Air"}));
     ASSERT_TRUE(a.await([&] { return a.hooks().IsPairingPending(); }));
     EXPECT_TRUE(second.module().pairing());
+}
+
+// The clipboard and the chat window type on a French client, read from its screen,
+// which decodes the keys with the layout's real keymap.
+TEST_F(AgentGui, TheClipboardsTextIsTypedOnTheClientInItsLayoutAndAnImageIsNot) {
+    a.addDongle();
+    a.configure(SYSTEM_Lang, 2);
+    a.configure(PASTE_Locale, 2);
+    a.startRunning();
+    tw::sim::SimClient& client = *a.sim.bus.dongle(0).module().client(AgentRig::kPhone);
+    client.setLayout(tw::sim::ClientLayout::Fr);
+    a.connect(0);
+    const auto typed = [&](const std::string& text) {
+        return a.await([&] {
+            QApplication::processEvents();
+            return client.screenText(false) == text;
+        });
+    };
+
+    QApplication::clipboard()->setText(QString::fromUtf8("Déjà vu : 5 € ?"));
+    a.post(UM_SEND_CLIPBOARD);
+    EXPECT_TRUE(typed("Déjà vu : 5 € ?")) << client.screenText(false);
+    client.screenText(true);
+    client.clearLog();
+    QApplication::clipboard()->setImage(QImage(8, 8, QImage::Format_RGB32));
+    a.post(UM_SEND_CLIPBOARD);
+    a.window.reset();  // waits for the transfers
+    EXPECT_TRUE(client.log().empty()) << "an image types nothing";
+}
+
+TEST_F(AgentGui, TheChatWindowSendsALineOnEnterAndBreaksItOnShiftEnter) {
+    a.addDongle();
+    a.configure(SYSTEM_Lang, 2);
+    a.configure(PASTE_Locale, 2);
+    a.startRunning();
+    tw::sim::SimClient& client = *a.sim.bus.dongle(0).module().client(AgentRig::kPhone);
+    client.setLayout(tw::sim::ClientLayout::Fr);
+    a.connect(0);
+
+    ASSERT_NE(views.trayIcon(), nullptr);
+    views.trayIcon()->contextMenu()->findChild<QAction*>(QString::number(ID_TRAY_PASTE))->trigger();
+    a.run(0);
+    QWidget* chat = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QString::number(IDD_HOST_CHAT)) chat = widget;
+    }
+    ASSERT_NE(chat, nullptr);
+    EXPECT_TRUE(settle([&] { return chat->isVisible(); }));
+    auto* input = chat->findChild<QPlainTextEdit*>(QString::number(IDC_CHAT_INPUT));
+    auto* log = chat->findChild<QPlainTextEdit*>(QString::number(IDC_CHAT_LOG));
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(log, nullptr);
+    const auto press = [&](Qt::KeyboardModifiers modifiers) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, modifiers, "\r");
+        QApplication::sendEvent(input, &enter);
+    };
+
+    input->setPlainText(QString::fromUtf8("où"));
+    input->moveCursor(QTextCursor::End);
+    press(Qt::ShiftModifier);
+    input->insertPlainText("et");
+    EXPECT_EQ(input->toPlainText().toStdString(), "où\net");
+    press(Qt::NoModifier);
+    EXPECT_TRUE(input->toPlainText().isEmpty());
+    EXPECT_TRUE(std::regex_match(log->toPlainText().toStdString(), std::regex(R"(\[\d+:\d+:\d+\] où\net\n)")))
+        << log->toPlainText().toStdString();
+    EXPECT_TRUE(a.await([&] {
+        QApplication::processEvents();
+        return client.screenText(false) == "où\net\n";
+    })) << client.screenText(false);
+
+    // The input box's menu pastes the clipboard into it.
+    QApplication::clipboard()->setText("collé");
+    Q_EMIT input->customContextMenuRequested(QPoint(5, 5));
+    QMenu* menu = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == "chatMenu" && widget->isVisible()) menu = qobject_cast<QMenu*>(widget);
+    }
+    ASSERT_NE(menu, nullptr);
+    menu->findChild<QAction*>(QString::number(ID_CHAT_PASTE))->trigger();
+    EXPECT_EQ(input->toPlainText().toStdString(), "collé");
+
+    chat->findChild<QPushButton*>(QString::number(IDC_CHAT_CLOSE))->click();
+    a.run(0);
+    EXPECT_TRUE(settle([&] { return !chat->isVisible(); }, 1000));
 }
 
 }  // namespace
