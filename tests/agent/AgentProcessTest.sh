@@ -249,6 +249,31 @@ case "$scenario" in
     kill -0 "$agent" || fail "the agent ended"
     ;;
 
+  chat-types-on-client)
+    start_daemon --interface 2.1
+    ctl client-add 11:22:33:44:55:66 --pin 0000 --layout fr >/dev/null
+    TARNWICK_SIM=$dir/sim.sock "$bin/twctl" config set PASTE Locale 2 >/dev/null
+    # Without the hook library the keyboard stays on the PC while the client is connected, so the user
+    # types into the chat window.
+    mkdir "$dir/bin" && cp "$bin/VandroAir" "$dir/bin/" && cp -r "$bin/lang" "$dir/bin/"
+    start_agent "$dir/bin/VandroAir" agent.log -as
+    answer "^VandroAir$" Return
+    answer "^VandroAir$" Return
+    wait_log "## All initial job -  Done!!"
+    ctl client-connect 11:22:33:44:55:66 >/dev/null
+    wait_log "No hook library: input stays on the PC."
+    wait_for "no icon in the tray" tray_icon
+    read -r x y <<<"$(tray_icon)"
+    xdotool mousemove "$x" "$y" click 3
+    sleep 0.5
+    xdotool key Down Down Return  # Paste
+    wait_for "no chat window" visible_window "^VandroAir$"
+    xdotool windowfocus --sync "$(visible_window "^VandroAir$")" type "Où ça ? 5 €"
+    xdotool key Return
+    for _ in $(seq 200); do [ "$(ctl client-text)" = "Où ça ? 5 €" ] && break; sleep 0.05; done
+    [ "$(ctl client-text)" = "Où ça ? 5 €" ] || fail "the client shows '$(ctl client-text)'"
+    ;;
+
   *)
     echo "unknown scenario $scenario" >&2
     exit 2
