@@ -92,7 +92,8 @@ CVexmoorDlg::CVexmoorDlg(const AgentContext& context, IAgentViews& views, bool a
           m_windowHost,
           {[this](std::uint16_t dongle, std::uint32_t state) { DisplayConnection(dongle, state, false); },
            [this] { m_pairingInProgress = false; }, [this] { SetTimer(kTimerPairingProgress, 5000); }}),
-      m_textTransfer(context, m_hookMgr, m_queue, [this] { return m_keyMap.get(); }) {}
+      m_textTransfer(context, m_hookMgr, m_queue, [this] { return m_keyMap.get(); }),
+      m_pasteKey(context, m_hookMgr) {}
 
 CVexmoorDlg::~CVexmoorDlg() {
     m_context.deviceEvents.stop();
@@ -221,6 +222,9 @@ void CVexmoorDlg::startThreads() {
     // The event thread takes what the hook library posts to it: key (and legacy wheel) events go on to the
     // hook thread, motion to the main window.
     const bool event = m_eventThread.Start([this](const tw::msg::Message& message) {
+        if (m_pasteKey.Take(message)) {
+            return;
+        }
         const tw::msg::QueueId target = message.message == WM_HOOK_MOTION ? m_queue : m_hookThread.ThreadId();
         m_context.runtime.post(target, message.message, message.wParam, message.lParam);
     });

@@ -10,6 +10,7 @@
 
 #include "agent/core/AgentContext.h"
 #include "agent/core/CAgentThread.h"
+#include "agent/core/CClipboardPasteKey.h"
 #include "agent/core/CHookMgr.h"
 #include "agent/core/CHostChatDlg.h"
 #include "agent/core/CNewBTDlg.h"
@@ -152,5 +153,6 @@ class CVexmoorDlg {
     std::unique_ptr<CNewBTDlg> m_newClient;
     std::unique_ptr<CSpecialKeyTest> m_specialKeyTest;
     CTextTransfer m_textTransfer;
+    CClipboardPasteKey m_pasteKey;
     std::unique_ptr<CHostChatDlg> m_chat;
 };

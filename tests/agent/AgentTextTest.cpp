@@ -7,9 +7,11 @@
 #include "agent/core/AgentIds.h"
 #include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
+#include "agent/core/CClipboardPasteKey.h"
 #include "agent/core/CHostChatDlg.h"
 #include "lib/base/Utf8Text.h"
 #include "lib/settings/WindowPosition.h"
+#include "platform/input/VirtualKeys.h"
 #include "tests/agent/AgentRig.h"
 
 namespace {
@@ -108,6 +110,66 @@ TEST_F(AgentText, SpeedAddsItsPauseAfterEveryCharacterAndZeroAddsNone) {
     EXPECT_GT(gaps[0], std::chrono::nanoseconds(0));
     EXPECT_EQ(gaps[1] - gaps[0], std::chrono::milliseconds(15));
     EXPECT_EQ(gaps[2] - gaps[0], std::chrono::milliseconds(60));
+}
+
+TEST_F(AgentText, CtrlVWhileForwardingPastesWhenCtrlVOnIsOne) {
+    const auto key = [](bool release) {
+        tw::msg::Message message;
+        message.message = WM_HOOK_KEY;
+        message.wParam = 'V';
+        message.lParam = release ? static_cast<std::intptr_t>(tw::hook::kKeyReleased) : 0;
+        return message;
+    };
+    const auto pasteAsked = [&] {
+        tw::msg::Message message;
+        return a.runtime.peek(a.window->Queue(), message, UM_SEND_CLIPBOARD, UM_SEND_CLIPBOARD, true);
+    };
+    struct Case {
+        const char* name;
+        std::uint32_t ctrlVOn;
+        bool forwarding;
+        std::vector<unsigned> held;
+        bool pastes;
+    };
+    using namespace tw::input;
+    const Case cases[] = {
+        {"on", 1, true, {vk::Control}, true},
+        {"the default, off", 2, true, {vk::Control}, false},
+        {"on the PC", 1, false, {vk::Control}, false},
+        {"without Ctrl", 1, true, {}, false},
+        {"Ctrl+Shift", 1, true, {vk::Control, vk::Shift}, false},
+    };
+    for (const Case& c : cases) {
+        a.config.SetConfigValue(0, SYSTEM_CtrlVOn, c.ctrlVOn);
+        if (c.forwarding && a.hooks().IsLocal()) a.hooks().StartHooking();
+        if (!c.forwarding) a.hooks().StopHooking();
+        for (unsigned held : c.held) a.keyboard.setKeyDown(held, true);
+        CClipboardPasteKey paste(a.context, a.hooks());
+        EXPECT_EQ(paste.Take(key(false)), c.pastes) << c.name;
+        EXPECT_EQ(paste.Take(key(false)), c.pastes) << c.name << ": a repeat";
+        EXPECT_EQ(paste.Take(key(true)), c.pastes) << c.name << ": the release";
+        EXPECT_FALSE(paste.Take(key(true))) << c.name;
+        EXPECT_EQ(pasteAsked(), c.pastes) << c.name;
+        EXPECT_FALSE(pasteAsked()) << c.name << ": once";
+        for (unsigned held : c.held) a.keyboard.setKeyDown(held, false);
+    }
+}
+
+TEST_F(AgentText, CtrlVTypesTheClipboardOnceTheUserLetsGoOfCtrl) {
+    a.config.SetConfigValue(0, SYSTEM_CtrlVOn, 1);
+    a.views.clipboard = u"pasted";
+    a.keyboard.setKeyDown(tw::input::vk::Control, true);
+    a.runtime.post(a.hookCalls().owner, WM_HOOK_KEY, 'V', 0);
+    tw::msg::Message message;
+    for (int i = 0; i < 10000 &&
+                    !a.runtime.peek(a.window->Queue(), message, UM_SEND_CLIPBOARD, UM_SEND_CLIPBOARD, false);
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    a.keyboard.setKeyDown(tw::input::vk::Control, false);
+    a.window->PumpMessages();
+    finish();
+    EXPECT_EQ(screen(), "pasted");
 }
 
 // ------------------------------------------------------------------------------------------------
