@@ -17,10 +17,14 @@ class MessageRuntime;
 namespace tw::input {
 class IKeyboardModel;
 }
+namespace tw::net {
+class IHttpClient;
+}
 namespace tw::sys {
 class IClock;
 class IDeviceEvents;
 class IPowerEvents;
+class IProgramStarter;
 class IUserNotice;
 class IWebBrowser;
 }  // namespace tw::sys
@@ -58,4 +62,9 @@ struct AgentContext {
     // False: no polling thread is started, and whoever made the agent runs the polling cycle itself
     // (tests that step connection changes one by one).
     bool pollingThread = true;
+
+    // The update check's connection to the update server, and what starts a downloaded updater. The
+    // update dialog opens only where both are given.
+    tw::net::IHttpClient* http = nullptr;
+    tw::sys::IProgramStarter* programStarter = nullptr;
 };

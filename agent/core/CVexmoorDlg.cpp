@@ -7,8 +7,11 @@
 #include "agent/core/AgentStrings.h"
 #include "agent/core/CDevListDlg.h"
 #include "agent/core/CSetExpertDlg.h"
+#include "agent/core/CTickerDlg.h"
+#include "agent/core/CUpdateDlg.h"
 #include "agent/core/IAgentViews.h"
 #include "agent/core/IHotkeySet.h"
+#include "agent/core/UpdateStrings.h"
 #include "lib/base/CLog.h"
 #include "lib/base/LangFormat.h"
 #include "lib/base/LangLibrary.h"
@@ -792,9 +795,28 @@ void CVexmoorDlg::OnClose() {
 }
 
 void CVexmoorDlg::OnAbout() {
-    const bool ticker = m_context.systemLanguage == tw::sys::kLanguageKorean && m_language == 1;
+    if (m_context.systemLanguage == tw::sys::kLanguageKorean && m_language == 1) {
+        CTickerDlg(m_context, m_views).DoModal();
+        return;
+    }
     const std::string version = Utf8FromWide(GetFileVersionText(m_context.programFile, 0));
-    m_views.showAboutBox(Text(str::kAppTitle), Text(str::kAppTitle) + " " + version, ticker);
+    m_views.showAboutBox(Text(str::kAppTitle), Text(str::kAppTitle) + " " + version);
+}
+
+void CVexmoorDlg::OpenUpdateDialog() {
+    if (m_context.trans.Device_Count() > 1) {
+        m_views.messageBox(Text(str::kOneDongleForUpdate), Text(str::kAppTitle), MessageBoxKind::Information);
+        return;
+    }
+    if (m_context.http == nullptr || m_context.programStarter == nullptr) {
+        logger().print(__FILE__, __LINE__, "%z2[ERROR] No update check in this agent.\n");
+        return;
+    }
+    CUpdateDlg dialog(m_context, m_views, m_hookMgr, m_queue);
+    if (dialog.DoModal() != IDOK && dialog.LeftDonglesClosed()) {
+        // Opened again as after a dongle's arrival.
+        SetTimer(kTimerReopen, 1000);
+    }
 }
 
 void CVexmoorDlg::PostDeviceEvent(const tw::sys::DeviceEvent& event) {

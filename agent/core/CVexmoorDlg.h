@@ -19,6 +19,7 @@
 #include "agent/core/CSpecialKeyTest.h"
 #include "agent/core/CTextTransfer.h"
 #include "agent/core/CWindowTimers.h"
+#include "agent/core/IMessageWindow.h"
 #include "agent/core/WindowHost.h"
 #include "platform/msg/Message.h"
 #include "platform/sys/IClock.h"
@@ -36,13 +37,13 @@ class IKeyMap;
 // PumpMessages), except PostDeviceEvent and the power listener, which run on the watchers' threads and
 // only post. The device-event mailbox is guarded by its own lock; the notice lock serialises the notice
 // window; the display lock is the hook manager's.
-class CVexmoorDlg {
+class CVexmoorDlg final : public IMessageWindow {
   public:
     // The section of the user's settings that keeps the main window's position.
     static constexpr wchar_t kPositionSection[] = L"MainFrame";
 
     CVexmoorDlg(const AgentContext& context, IAgentViews& views, bool autoStarted);
-    ~CVexmoorDlg();
+    ~CVexmoorDlg() override;
     CVexmoorDlg(const CVexmoorDlg&) = delete;
     CVexmoorDlg& operator=(const CVexmoorDlg&) = delete;
 
@@ -51,13 +52,18 @@ class CVexmoorDlg {
     bool OnInitDialog();
 
     // The queue the views, the worker threads and the hook library post to.
-    tw::msg::QueueId Queue() const { return m_queue; }
+    tw::msg::QueueId Queue() const override { return m_queue; }
     // Handles every message that is due: what was posted, then the timers that have come.
-    void PumpMessages();
+    void PumpMessages() override;
     // When the next timer comes due; the UI's loop wakes itself then.
-    std::optional<tw::sys::IClock::TimePoint> NextTimerDue() const;
+    std::optional<tw::sys::IClock::TimePoint> NextTimerDue() const override;
     // The message table.
     void WindowProc(const tw::msg::Message& message);
+
+    // The update dialog, as the Info page's update button opens it (modal): with more than one dongle
+    // attached string 540 instead. Dongles the dialog closed for an updater that could not be started
+    // are opened again.
+    void OpenUpdateDialog();
 
     // A device came or went (any thread).
     void PostDeviceEvent(const tw::sys::DeviceEvent& event);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "agent/core/IHostChatView.h"
+#include "agent/core/IMessageWindow.h"
 #include "agent/core/INewBTView.h"
 #include "agent/core/IPinInputView.h"
 #include "agent/core/IProgView.h"
@@ -14,6 +15,8 @@
 #include "agent/core/ISpckeyListView.h"
 #include "agent/core/ISpecialKeyTestView.h"
 #include "agent/core/ISpecialKeyView.h"
+#include "agent/core/ITickerView.h"
+#include "agent/core/IUpdateView.h"
 #include "agent/core/TrayMenu.h"
 #include "lib/settings/WindowPosition.h"
 #include "platform/msg/Message.h"
@@ -91,8 +94,7 @@ class IAgentViews {
 
     // --- Modal boxes; posted messages are still handled while they are open ---
     virtual int messageBox(std::string_view text, std::string_view title, MessageBoxKind kind) = 0;
-    // The ticker form scrolls the text, as the About window of a Korean system in Japanese does.
-    virtual void showAboutBox(std::string_view title, std::string_view text, bool ticker) = 0;
+    virtual void showAboutBox(std::string_view title, std::string_view text) = 0;
     virtual std::unique_ptr<IDevListView> createDevListView() = 0;
     // The windows the main window opens; what the user does in them reaches `events`.
     virtual std::unique_ptr<ISpecialKeyView> createSpecialKeyView(ISpecialKeyEvents& events) = 0;
@@ -113,4 +115,9 @@ class IAgentViews {
     // --- The process ---
     // Ends the process at once with the code: no window is destroyed any more, no thread is waited for.
     virtual void endProcess(int exitCode) = 0;
+
+    // --- The update dialog and the link window ---
+    // The update dialog's view drains `window`'s queue while it runs and posts what the user does there.
+    virtual std::unique_ptr<IUpdateView> createUpdateView(IMessageWindow& window) = 0;
+    virtual std::unique_ptr<ITickerView> createTickerView(ITickerEvents& events) = 0;
 };

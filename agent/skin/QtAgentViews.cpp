@@ -16,6 +16,7 @@
 #include "agent/core/AgentIds.h"
 #include "agent/core/AgentMessages.h"
 #include "agent/skin/AboutBox.h"
+#include "agent/skin/AppIcon.h"
 #include "agent/skin/DevListView.h"
 #include "agent/skin/HostChatView.h"
 #include "agent/skin/MainWindowView.h"
@@ -29,6 +30,8 @@
 #include "agent/skin/SpckeyListView.h"
 #include "agent/skin/SpecialKeyTestView.h"
 #include "agent/skin/SpecialKeyView.h"
+#include "agent/skin/TickerView.h"
+#include "agent/skin/UpdateView.h"
 #include "platform/msg/MessageRuntime.h"
 
 using namespace tw::agent;
@@ -37,24 +40,6 @@ namespace {
 
 WindowRect rectOf(const QRect& r) {
     return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-}
-
-// The program's icon (128): a white T on the dongle's blue.
-QIcon appIcon() {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x1f, 0x5f, 0xb0));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(2, 2, 60, 60, 12, 12);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(44);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, "T");
-    return QIcon(pixmap);
 }
 
 }  // namespace
@@ -240,8 +225,8 @@ int QtAgentViews::messageBox(std::string_view text, std::string_view title, Mess
     return IDOK;
 }
 
-void QtAgentViews::showAboutBox(std::string_view title, std::string_view text, bool ticker) {
-    AboutBox box(qt(title), qt(text), ticker);
+void QtAgentViews::showAboutBox(std::string_view title, std::string_view text) {
+    AboutBox box(qt(title), qt(text));
     box.exec();
 }
 
@@ -293,4 +278,12 @@ std::u16string QtAgentViews::clipboardText() const {
 void QtAgentViews::endProcess(int exitCode) {
     std::fflush(nullptr);
     std::_Exit(exitCode);
+}
+
+std::unique_ptr<IUpdateView> QtAgentViews::createUpdateView(IMessageWindow& window) {
+    return std::make_unique<UpdateView>(m_runtime, window);
+}
+
+std::unique_ptr<ITickerView> QtAgentViews::createTickerView(ITickerEvents& events) {
+    return std::make_unique<TickerView>(events);
 }

@@ -51,7 +51,7 @@ class QtAgentViews : public IAgentViews {
     void closeNotice() override;
 
     int messageBox(std::string_view text, std::string_view title, MessageBoxKind kind) override;
-    void showAboutBox(std::string_view title, std::string_view text, bool ticker) override;
+    void showAboutBox(std::string_view title, std::string_view text) override;
     std::unique_ptr<IDevListView> createDevListView() override;
     std::unique_ptr<ISpecialKeyView> createSpecialKeyView(ISpecialKeyEvents& events) override;
     std::unique_ptr<ISpckeyListView> createSpckeyListView(ISpckeyListEvents& events) override;
@@ -66,6 +66,9 @@ class QtAgentViews : public IAgentViews {
     std::u16string clipboardText() const override;
 
     void endProcess(int exitCode) override;
+
+    std::unique_ptr<IUpdateView> createUpdateView(IMessageWindow& window) override;
+    std::unique_ptr<ITickerView> createTickerView(ITickerEvents& events) override;
 
   private:
     tw::msg::MessageRuntime& m_runtime;

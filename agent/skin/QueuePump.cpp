@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "agent/core/CVexmoorDlg.h"
+#include "agent/core/IMessageWindow.h"
 #include "platform/msg/MessageRuntime.h"
 
-QueuePump::QueuePump(CVexmoorDlg& window, tw::msg::MessageRuntime& runtime, tw::sys::IClock& clock)
+QueuePump::QueuePump(IMessageWindow& window, tw::msg::MessageRuntime& runtime, tw::sys::IClock& clock)
     : m_window(window),
       m_clock(clock),
       m_fd(runtime.wakeDescriptor(window.Queue())),

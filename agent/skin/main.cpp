@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "agent/core/AgentContext.h"
+#include "agent/core/CAutoUpdater.h"
 #include "agent/core/CVexmoorApp.h"
 #include "agent/core/CVexmoorDlg.h"
+#include "agent/core/UpdateSettings.h"
 #include "agent/skin/QtAgentViews.h"
 #include "agent/skin/QtUserNotice.h"
 #include "agent/skin/QueuePump.h"
@@ -19,12 +21,15 @@
 #include "lib/device/TWDevice.h"
 #include "lib/flash/TkAccessMemory.h"
 #include "lib/module/BCMMgr.h"
+#include "lib/settings/AppSettings.h"
 #include "lib/settings/ConfigMgr.h"
 #include "platform/hid/DeviceEventsFactory.h"
 #include "platform/input/UsKeyboardModel.h"
 #include "platform/msg/MessageRuntime.h"
+#include "platform/net/CurlHttpClient.h"
 #include "platform/sys/IClock.h"
 #include "platform/sys/LogindPowerEvents.h"
+#include "platform/sys/SpawnProgramStarter.h"
 #include "platform/sys/SystemLanguage.h"
 #include "platform/sys/VolumeOfFile.h"
 #include "platform/sys/XdgWebBrowser.h"
@@ -75,6 +80,13 @@ int main(int argc, char** argv) {
                          volume.deviceNumber,
                          volume.name,
                          tw::sys::systemDefaultLanguage()};
+    // The update check trusts the certificate authorities its settings name, or the system's.
+    tw::net::CurlHttpClient http(
+        context.clock, {tw::update::kUpdateAgentName,
+                        CUpdateSettings::Load(CAppSettings(CAppSettings::userFile())).caCertificates});
+    tw::sys::SpawnProgramStarter programStarter;
+    context.http = &http;
+    context.programStarter = &programStarter;
 
     QtAgentViews views(runtime);
     CVexmoorApp agent(context, views);

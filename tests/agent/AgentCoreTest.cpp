@@ -6,6 +6,7 @@
 #include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
 #include "agent/core/CVexmoorApp.h"
+#include "agent/core/UpdateStrings.h"
 #include "lib/base/LangFormat.h"
 #include "lib/settings/AppSettings.h"
 #include "lib/settings/WindowPosition.h"
@@ -660,9 +661,16 @@ TEST(AgentCommands, TrayClickAboutAndQuitMessage) {
     a.startRunning();
     a.post(UM_TRAY_NOTIFY);
     EXPECT_EQ(a.views.trayMenuShows, 1);
+    a.views.tickerClicks = {1, 9};
     a.post(WM_SYSCOMMAND, IDM_ABOUT);
-    ASSERT_EQ(a.views.aboutBoxes.size(), 1u);
-    EXPECT_EQ(a.views.aboutBoxes[0], "ticker:VandroAir 2.1") << "Japanese on a Korean system";
+    EXPECT_TRUE(a.views.aboutBoxes.empty()) << "Japanese on a Korean system: the link window instead";
+    EXPECT_EQ(a.views.ticker.about, a.lang(tw::agent::str::kTickerAbout));
+    EXPECT_EQ(a.views.ticker.support,
+              "* " + a.lang(tw::agent::str::kTickerSupport) + "support@callowmere.example");
+    ASSERT_EQ(a.views.ticker.links.size(), 10u);
+    EXPECT_EQ(a.views.ticker.links[1], a.lang(952));
+    EXPECT_EQ(a.views.ticker.links[9], "") << "unused links are emptied";
+    EXPECT_EQ(a.browser.opened, std::vector<std::string>{a.lang(953)}) << "an empty link opens nothing";
     a.post(UM_QUIT);
     EXPECT_EQ(a.views.exitCode, 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -130,9 +131,7 @@ class FakeAgentViews final : public IAgentViews {
         }
         return kind == MessageBoxKind::YesNoQuestion ? IDYES : IDOK;
     }
-    void showAboutBox(std::string_view, std::string_view text, bool ticker) override {
-        aboutBoxes.push_back(std::string(ticker ? "ticker:" : "") + std::string(text));
-    }
+    void showAboutBox(std::string_view, std::string_view text) override { aboutBoxes.emplace_back(text); }
 
     class DevList final : public IDevListView {
       public:
@@ -174,4 +173,73 @@ class FakeAgentViews final : public IAgentViews {
     std::u16string clipboardText() const override { return clipboard; }
 
     void endProcess(int code) override { exitCode = code; }
+
+    // The update dialog: what it shows, and a test's hand that runs it (`whileOpen` is called with the
+    // dialog's window until the dialog ends; without one the dialog ends at once with IDCANCEL).
+    struct UpdateDialog {
+        std::string status;
+        std::vector<std::string> statuses;
+        std::vector<int> progress;
+        bool updateButton = false;
+        bool cancelEnabled = true;
+        bool open = false;
+        int result = 0;
+        IMessageWindow* window = nullptr;
+    };
+    UpdateDialog update;
+    std::function<void(IMessageWindow&)> whileUpdateOpen;
+
+    class UpdateView final : public IUpdateView {
+      public:
+        UpdateView(FakeAgentViews& views, IMessageWindow& window) : m_views(views), m_window(window) {}
+        void setTexts(const UpdateTexts&) override {}
+        void setFont(std::string_view, int) override {}
+        void setStatus(std::string_view text) override {
+            m_views.update.status = text;
+            m_views.update.statuses.emplace_back(text);
+        }
+        void setProgress(int percent) override { m_views.update.progress.push_back(percent); }
+        void showUpdateButton(bool show) override { m_views.update.updateButton = show; }
+        void enableCancel(bool enable) override { m_views.update.cancelEnabled = enable; }
+        int runModal() override {
+            m_views.update.open = true;
+            m_views.update.result = IDCANCEL;
+            m_views.update.window = &m_window;
+            if (m_views.whileUpdateOpen) m_views.whileUpdateOpen(m_window);
+            m_views.update.open = false;
+            m_views.update.window = nullptr;
+            return m_views.update.result;
+        }
+        void endModal(int result) override {
+            m_views.update.open = false;
+            m_views.update.result = result;
+        }
+
+      private:
+        FakeAgentViews& m_views;
+        IMessageWindow& m_window;
+    };
+    std::unique_ptr<IUpdateView> createUpdateView(IMessageWindow& window) override {
+        update = {};
+        return std::make_unique<UpdateView>(*this, window);
+    }
+
+    // The link window: its texts, and the links the test clicks while it is open.
+    TickerWindowTexts ticker;
+    std::vector<int> tickerClicks;
+    class TickerView final : public ITickerView {
+      public:
+        TickerView(FakeAgentViews& views, ITickerEvents& events) : m_views(views), m_events(events) {}
+        void setTexts(const TickerWindowTexts& texts) override { m_views.ticker = texts; }
+        void runModal() override {
+            for (int link : m_views.tickerClicks) m_events.OnLink(link);
+        }
+
+      private:
+        FakeAgentViews& m_views;
+        ITickerEvents& m_events;
+    };
+    std::unique_ptr<ITickerView> createTickerView(ITickerEvents& events) override {
+        return std::make_unique<TickerView>(*this, events);
+    }
 };

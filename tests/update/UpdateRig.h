@@ -30,9 +30,8 @@ class UpdateRig : public testing::Test {
 
     UpdateRig() {
         std::filesystem::create_directories(base);
-        std::string publicHex;
-        EXPECT_EQ(tw::release::GenerateKeyPair(keyFile, publicHex), "");
-        key = *tw::update::ParseReleasePublicKey(publicHex);
+        EXPECT_EQ(tw::release::GenerateKeyPair(keyFile, keyHex), "");
+        key = *tw::update::ParseReleasePublicKey(keyHex);
         ProgramVersion("2.1.0.0");
     }
 
@@ -99,7 +98,9 @@ class UpdateRig : public testing::Test {
     std::filesystem::path keyFile = temp.path() / "release.key";
     std::filesystem::path programFile = temp.path() / "VandroAir";
     std::filesystem::path cache = temp.path() / "cache" / "VandroAir";
+    // The public half of the test's release key, and its hexadecimal form (the agent's setting).
     tw::update::ReleasePublicKey key{};
+    std::string keyHex;
     tw::sys::FakeClock clock;
     ReleaseServer server{root, "server"};
 };
