@@ -24,7 +24,7 @@
 #include "agent/skin/NoticeWindow.h"
 #include "agent/skin/QtAgentViews.h"
 #include "tests/agent/AgentRig.h"
-#include "tests/support/PrivateDisplay.h"
+#include "tests/agent/QtTestEnvironment.h"
 
 // Xlib's name for the event would hide Qt's.
 #undef KeyPress
@@ -32,37 +32,6 @@
 namespace {
 
 using namespace tw::agent;
-
-// One X server with a tray and one Qt application for the whole test program.
-class QtEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        display = std::make_unique<PrivateDisplay>();
-        if (!display->ok()) return;
-        static int argc = 1;
-        static char name[] = "agent_gui_test";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
-    void TearDown() override {
-        application.reset();
-        display.reset();
-    }
-    static std::unique_ptr<PrivateDisplay> display;
-    static std::unique_ptr<QApplication> application;
-};
-std::unique_ptr<PrivateDisplay> QtEnvironment::display;
-std::unique_ptr<QApplication> QtEnvironment::application;
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// The Qt views, except that ending the process is only recorded.
-class TestViews final : public QtAgentViews {
-  public:
-    using QtAgentViews::QtAgentViews;
-    void endProcess(int code) override { exitCode = code; }
-    int exitCode = -1;
-};
 
 class AgentGui : public ::testing::Test {
   protected:
