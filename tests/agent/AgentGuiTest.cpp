@@ -20,6 +20,7 @@
 #include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
 #include "agent/core/IHostChatView.h"
+#include "agent/core/IPinInputView.h"
 #include "agent/skin/MainWindowView.h"
 #include "agent/skin/NoticeWindow.h"
 #include "agent/skin/QtAgentViews.h"
@@ -55,6 +56,9 @@ class AgentGui : public ::testing::Test {
                 for (int i = 0; i < list->count(); ++i) offered.push_back(list->itemText(i).toStdString());
                 list->setCurrentIndex(pick);
                 dialog->accept();
+            } else if (dialog && dialog->objectName() == QString::number(IDD_PIN_INPUT)) {
+                if (atPin) atPin();
+                dialog->reject();
             }
         });
         dismisser.start(20);
@@ -77,6 +81,8 @@ class AgentGui : public ::testing::Test {
     std::vector<std::string> boxes;
     std::vector<std::string> offered;
     int pick = 0;
+    // Runs when the PIN window of a pairing shows, before it is cancelled.
+    std::function<void()> atPin;
 };
 
 TEST_F(AgentGui, MainWindowAndTrayShowTheDongleAndItsConnection) {
@@ -146,11 +152,15 @@ TEST_F(AgentGui, WithTwoDonglesTheConnectButtonAsksWhichOne) {
     a.configure(SYSTEM_DeviceName, std::wstring(L"Desk"));
     a.startRunning();
     pick = 1;
+    bool asked = false;
+    atPin = [&] {
+        asked = true;
+        EXPECT_TRUE(second.module().pairing()) << "the chosen dongle pairs";
+    };
     views.mainWindow()->findChild<QPushButton*>(QString::number(IDC_CONNECT_BUTTON))->click();
     a.run(0);
     EXPECT_EQ(offered, (std::vector<std::string>{"Desk", "Vandro Air"}));
-    ASSERT_TRUE(a.await([&] { return a.hooks().IsPairingPending(); }));
-    EXPECT_TRUE(second.module().pairing());
+    ASSERT_TRUE(a.await([&] { return asked; }));
 }
 
 // The clipboard and the chat window type on a French client, read from its screen,
