@@ -50,11 +50,12 @@ tw::update::ReleasePublicKey ReleaseKeyOf(const CUpdateSettings& settings) {
 }  // namespace
 
 CUpdateDlg::CUpdateDlg(const AgentContext& context, IAgentViews& views, CHookMgr& hookMgr,
-                       tw::msg::QueueId mainWindow)
+                       tw::msg::QueueId mainWindow, std::uint16_t dongle)
     : m_context(context),
       m_views(views),
       m_hookMgr(hookMgr),
       m_mainWindow(mainWindow),
+      m_dongle(dongle),
       m_queue(context.runtime.createQueue()),
       m_settings(LoadSettings()),
       m_updater(*context.http, ReleaseKeyOf(m_settings)),
@@ -76,8 +77,8 @@ void CUpdateDlg::SetTimer(std::uintptr_t id, int milliseconds) {
 int CUpdateDlg::DoModal() {
     m_view = m_views.createUpdateView(*this);
     m_view->setTexts({Text(str::kAppTitle), Text(str::kUpdateButton)});
-    m_view->setFont(tw::Utf8FromWide(m_context.config.GetConfigValueSZ(0, SYSTEM_FontName)),
-                    static_cast<int>(m_context.config.GetConfigValueDW(0, SYSTEM_FontSize)) + 1);
+    m_view->setFont(tw::Utf8FromWide(m_context.config.GetConfigValueSZ(m_dongle, SYSTEM_FontName)),
+                    static_cast<int>(m_context.config.GetConfigValueDW(m_dongle, SYSTEM_FontSize)) + 1);
     m_view->showUpdateButton(false);
     SetTimer(kTimerCheck, kCheckDelayMs);
     const int result = m_view->runModal();

@@ -26,9 +26,9 @@ class IUpdateView;
 // dialog's timers, through the dialog's own queue.
 class CUpdateDlg final : public IMessageWindow {
   public:
-    // context.http and context.programStarter must be set.
+    // For the dongle whose font settings it shows; context.http and context.programStarter must be set.
     CUpdateDlg(const AgentContext& context, IAgentViews& views, CHookMgr& hookMgr,
-               tw::msg::QueueId mainWindow);
+               tw::msg::QueueId mainWindow, std::uint16_t dongle);
     ~CUpdateDlg() override;
     CUpdateDlg(const CUpdateDlg&) = delete;
     CUpdateDlg& operator=(const CUpdateDlg&) = delete;
@@ -74,6 +74,7 @@ class CUpdateDlg final : public IMessageWindow {
     IAgentViews& m_views;
     CHookMgr& m_hookMgr;
     const tw::msg::QueueId m_mainWindow;
+    const std::uint16_t m_dongle;
     const tw::msg::QueueId m_queue;
     const CUpdateSettings m_settings;
     CAutoUpdater m_updater;

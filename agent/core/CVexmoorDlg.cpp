@@ -11,7 +11,6 @@
 #include "agent/core/CUpdateDlg.h"
 #include "agent/core/IAgentViews.h"
 #include "agent/core/IHotkeySet.h"
-#include "agent/core/UpdateStrings.h"
 #include "lib/base/CLog.h"
 #include "lib/base/LangFormat.h"
 #include "lib/base/LangLibrary.h"
@@ -803,16 +802,12 @@ void CVexmoorDlg::OnAbout() {
     m_views.showAboutBox(Text(str::kAppTitle), Text(str::kAppTitle) + " " + version);
 }
 
-void CVexmoorDlg::OpenUpdateDialog() {
-    if (m_context.trans.Device_Count() > 1) {
-        m_views.messageBox(Text(str::kOneDongleForUpdate), Text(str::kAppTitle), MessageBoxKind::Information);
-        return;
-    }
+void CVexmoorDlg::OpenUpdateDialog(std::uint16_t dongle) {
     if (m_context.http == nullptr || m_context.programStarter == nullptr) {
         logger().print(__FILE__, __LINE__, "%z2[ERROR] No update check in this agent.\n");
         return;
     }
-    CUpdateDlg dialog(m_context, m_views, m_hookMgr, m_queue);
+    CUpdateDlg dialog(m_context, m_views, m_hookMgr, m_queue, dongle);
     if (dialog.DoModal() != IDOK && dialog.LeftDonglesClosed()) {
         // Opened again as after a dongle's arrival.
         SetTimer(kTimerReopen, 1000);

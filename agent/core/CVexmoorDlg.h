@@ -60,10 +60,10 @@ class CVexmoorDlg final : public IMessageWindow {
     // The message table.
     void WindowProc(const tw::msg::Message& message);
 
-    // The update dialog, as the Info page's update button opens it (modal): with more than one dongle
-    // attached string 540 instead. Dongles the dialog closed for an updater that could not be started
-    // are opened again.
-    void OpenUpdateDialog();
+    // The update dialog for the dongle, as the Info page's update button opens it (modal; the page itself
+    // refuses while several dongles are attached). Dongles the dialog closed for an updater that could not
+    // be started are opened again.
+    void OpenUpdateDialog(std::uint16_t dongle);
 
     // A device came or went (any thread).
     void PostDeviceEvent(const tw::sys::DeviceEvent& event);

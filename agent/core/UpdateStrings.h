@@ -7,7 +7,6 @@ namespace tw::agent::str {
 
 inline constexpr std::uint32_t kTickerAbout = 419;
 inline constexpr std::uint32_t kTickerSupport = 424;
-inline constexpr std::uint32_t kOneDongleForUpdate = 540;
 inline constexpr std::uint32_t kUpdateCancelQuestion = 615;
 inline constexpr std::uint32_t kUpdateDownloading = 616;
 inline constexpr std::uint32_t kUpdateStarting = 617;

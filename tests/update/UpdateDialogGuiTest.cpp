@@ -107,7 +107,7 @@ TEST_F(UpdateDialogGui, NewerReleaseDownloadsWithProgressThenItsUpdaterStartsAnd
     Release("2.1.0.1", {{"Tarnwick_Update", kUpdaterStandIn}, {"fw/DSP.bin", std::string(3 << 20, 'd')}});
     const std::string starting = a.lang(str::kUpdateStarting);
     user = [&] { UpdateWhenOffered(); };
-    a.window->OpenUpdateDialog();
+    a.window->OpenUpdateDialog(0);
     a.run(0);
 
     EXPECT_TRUE(boxes.empty());
@@ -130,7 +130,7 @@ TEST_F(UpdateDialogGui, TamperedReleaseRunsNothingAndOpensTheDownloadPage) {
             dialog->close();
         }
     };
-    a.window->OpenUpdateDialog();
+    a.window->OpenUpdateDialog(0);
     a.run(0);
 
     EXPECT_EQ(boxes, (std::vector<std::string>{failed, a.lang(str::kUpdateCancelQuestion)}));
@@ -149,7 +149,7 @@ TEST_F(UpdateDialogGui, CancelDuringTheDownloadStopsIt) {
             Button(IDC_UPDATE_CANCEL)->click();
         }
     };
-    a.window->OpenUpdateDialog();
+    a.window->OpenUpdateDialog(0);
     a.run(0);
 
     EXPECT_EQ(boxes, std::vector<std::string>{a.lang(str::kUpdateCancelQuestion)});

@@ -52,7 +52,7 @@ class UpdateDialogTest : public UpdateRig {
     // Opens the dialog as the Info page does and returns once it has closed; then the main window handles
     // what the dialog posted to it.
     void Open() {
-        a.window->OpenUpdateDialog();
+        a.window->OpenUpdateDialog(0);
         a.run(0);
     }
 
@@ -259,16 +259,6 @@ TEST_F(UpdateDialogTest, ReleaseChangedBeforeTheUpdaterStartsFailsAndTheDongleIs
     a.run(1500);
     EXPECT_EQ(a.sim.trans.Device_Count(), 1);
     EXPECT_TRUE(a.hooks().IsDevicePollingEnabled());
-}
-
-TEST_F(UpdateDialogTest, WithTwoDonglesTheDialogDoesNotOpen) {
-    a.addDongle();
-    a.deviceEvents.deliver(a.interfaceEvent(tw::sys::DeviceEvent::Action::Arrival, "second"));
-    a.run(1500);
-    ASSERT_EQ(a.sim.trans.Device_Count(), 2);
-    a.views.whileUpdateOpen = [](IMessageWindow&) { ADD_FAILURE() << "the dialog opened"; };
-    Open();
-    EXPECT_EQ(Boxes(), Texts({str::kOneDongleForUpdate}));
 }
 
 }  // namespace
