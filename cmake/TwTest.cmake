@@ -15,6 +15,13 @@ function(tw_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} tw_test_runtime GTest::gmock GTest::gtest_main)
   # Locks that test processes share (one display's input) live in the build's own folder.
   target_compile_definitions(${name} PRIVATE TW_TEST_LOCK_FOLDER="${PROJECT_BINARY_DIR}/test-locks")
+  # One build target per label, so a run of one label builds only the programs it runs.
+  foreach(label IN LISTS T_LABELS)
+    if(NOT TARGET tw_tests_${label})
+      add_custom_target(tw_tests_${label})
+    endif()
+    add_dependencies(tw_tests_${label} ${name})
+  endforeach()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
   # Discovery's PROPERTIES flattens a list of labels into stray property names, so the labels (and the
   # environment) are set by a file that CTest reads after the discovered tests are known.

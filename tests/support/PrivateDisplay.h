@@ -70,11 +70,14 @@ class PrivateDisplay {
   private:
     static pid_t spawn(const char* program, std::vector<std::string> arguments,
                        posix_spawn_file_actions_t* actions) {
-        std::vector<char*> argv{const_cast<char*>(program)};
-        for (auto& argument : arguments) argv.push_back(argument.data());
+        // Through setpriv, so that a test killed by its timeout takes its server and tray host along.
+        std::vector<std::string> words{"setpriv", "--pdeathsig", "TERM", program};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
         pid_t pid = 0;
-        return ::posix_spawnp(&pid, program, actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
+        return ::posix_spawnp(&pid, "setpriv", actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
     }
     static void stop(pid_t pid) {
         if (pid <= 0) return;
