@@ -421,15 +421,17 @@ TEST(AgentPairing, ConnectButtonPairsANewClientAndSyncsWhenItConnects) {
     tw::sim::SimDongle& dongle = a.addDongle(0);
     a.startRunning();
     dongle.module().addClient(AgentRig::kPhone, "0000", false);
-    // The PIN window types the PIN on the dongle; the client pairs and connects.
+    // The PIN window types the PIN on the dongle; the client pairs and connects. The connect thread may
+    // open the window before the button's message has been pumped to the end, so the searching state is
+    // looked at while the window shows, before the PIN changes it.
     a.views.windows.pinScript = [&](FakePinInputView& pin) {
         EXPECT_TRUE(dongle.module().pairing());
+        EXPECT_TRUE(a.window->IsPairingInProgress());
+        EXPECT_EQ(AgentRig::ledWords(dongle).back(), 0x3889) << "searching";
         pin.typed = "0000";
         return IDOK;
     };
     a.post(WM_COMMAND, IDC_CONNECT_BUTTON);
-    EXPECT_TRUE(a.window->IsPairingInProgress());
-    EXPECT_EQ(AgentRig::ledWords(dongle).back(), 0x3889) << "searching";
     ASSERT_TRUE(a.await([&] { return a.views.windows.pinWindows == 1; }));
     a.run(200);
     a.poll();
@@ -469,9 +471,14 @@ TEST(AgentPairing, WithSeveralDonglesTheUserPicksOneByName) {
 
     a.views.devListAnswer = IDOK;
     a.views.devListSelection = 1;
+    bool pairing = false;
+    a.views.windows.pinScript = [&](FakePinInputView&) {
+        pairing = second.module().pairing();
+        return IDCANCEL;
+    };
     a.post(WM_COMMAND, IDC_CONNECT_BUTTON);
-    ASSERT_TRUE(a.await([&] { return a.hooks().IsPairingPending(); }));
-    EXPECT_TRUE(second.module().pairing());
+    ASSERT_TRUE(a.await([&] { return a.views.windows.pinWindows == 1; }));
+    EXPECT_TRUE(pairing) << "the chosen dongle pairs when the PIN window shows";
 }
 
 TEST(AgentPairing, NoDongleOrAFullClientTableIsToldInstead) {
