@@ -70,8 +70,11 @@ std::int32_t CPykeHook::installHook(msg::QueueId agentWindow) {
     if (m_observer) {
         return kLowLevelHooks;
     }
-    m_keyboard.reset();
     m_observer = m_makeObserver();
+    if (m_observer) {
+        // Keys held before the hooks came (Shift held through a hotkey) still count for characters.
+        m_keyboard.reset(m_observer->keyboardModel().keyboardState());
+    }
     if (!m_observer || !m_observer->start(*this)) {
         m_observer.reset();
         m_section.wheelKind = 0;
@@ -116,16 +119,20 @@ std::int32_t CPykeHook::setZone(std::int32_t left, std::int32_t top, std::int32_
 std::int32_t CPykeHook::setMode(std::uint32_t mode) {
     std::lock_guard lock(m_mutex);
     m_section.mode = mode;
-    applyCapture();
-    return static_cast<std::int32_t>(mode);
+    if (!applyCapture()) {
+        m_section.mode = mode & ~(kModeKeyboardCapture | kModeMouseCapture);
+        applyCapture();
+    }
+    return static_cast<std::int32_t>(m_section.mode.load());
 }
 
-void CPykeHook::applyCapture() {
-    if (m_observer) {
-        const std::uint32_t mode = m_section.mode;
-        m_observer->setCapture(mode & kModeKeyboardCapture, mode & kModeMouseCapture,
-                               mode & (kModeMouseCapture | kModeEdgeDetection));
+bool CPykeHook::applyCapture() {
+    if (!m_observer) {
+        return true;
     }
+    const std::uint32_t mode = m_section.mode;
+    return m_observer->setCapture(mode & kModeKeyboardCapture, mode & kModeMouseCapture,
+                                  mode & (kModeMouseCapture | kModeEdgeDetection));
 }
 
 std::int32_t CPykeHook::installScreenSaver() {

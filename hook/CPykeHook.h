@@ -44,6 +44,8 @@ public:
     std::int32_t setSides(std::uint32_t sides);
     std::int32_t setZone(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
                          std::int32_t band);
+    // The mode in force: without the capture bits when the desktop would not give the keyboard or the
+    // pointer (another client holds it), in which case input stays with the desktop.
     std::int32_t setMode(std::uint32_t mode);
     std::int32_t installScreenSaver();
     std::int32_t uninstallScreenSaver();
@@ -56,7 +58,8 @@ public:
 private:
     void removeHooks();
     void removeScreenSaverWatch();
-    void applyCapture();
+    // False when the desktop refused to give what the mode asks to take; then nothing is taken.
+    bool applyCapture();
 
     std::mutex m_mutex;
     ObserverFactory m_makeObserver;

@@ -34,8 +34,10 @@ bool isKeypadDigit(std::uint32_t lParam) {
 KeyboardProcedure::KeyboardProcedure(HookSection& section, msg::MessageRuntime& runtime)
     : m_section(section), m_runtime(runtime) {}
 
-void KeyboardProcedure::reset() {
-    m_held = {};
+void KeyboardProcedure::reset(const input::KeyboardState& held) {
+    for (std::size_t k = 0; k < m_held.size(); ++k) {
+        m_held[k] = held[k] & kKeyDown;
+    }
     m_deadVirtualKey = 0;
     m_deadLParam = 0;
 }

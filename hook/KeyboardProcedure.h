@@ -20,8 +20,9 @@ public:
     // The procedure proper, for a virtual key and its keyboard lParam. True to swallow.
     bool run(input::IKeyboardModel& model, unsigned virtualKey, std::uint32_t lParam);
 
-    // Forgets the held dead key and the keys seen down; not while events are delivered.
-    void reset();
+    // Forgets the held dead key; the keys down are those of `held` (its down bits). Not while events are
+    // delivered.
+    void reset(const input::KeyboardState& held = {});
 
 private:
     struct Translation {

@@ -13,7 +13,9 @@ public:
     virtual ~IInputSink() = default;
 
     virtual void onKey(unsigned virtualKey, ScanCode scan, bool release) = 0;
-    // Absolute position, only while positions are asked for (see IInputObserver::setCapture).
+    // A position on the desktop, only while positions are asked for (see IInputObserver::setCapture).
+    // While the pointer is taken, the position follows what the mouse moved from where the pointer was
+    // last put, whatever acceleration makes of it on the desktop.
     virtual void onPointerMove(int x, int y) = 0;
     virtual void onButton(MouseButton button, bool release) = 0;
     // One notch is 120; positive turns away from the user.
@@ -30,8 +32,10 @@ public:
     virtual bool start(IInputSink& sink) = 0;
     // Stops delivery, releases what was taken and joins the thread. Not from the sink.
     virtual void stop() = 0;
-    // What the observer takes from the desktop, and whether pointer positions are reported.
-    virtual void setCapture(bool keyboard, bool pointer, bool positions) = 0;
+    // What the observer takes from the desktop, and whether pointer positions are reported. What is
+    // asked to be taken is reported only once it is taken. False when the desktop did not give it within
+    // a short time: then nothing is taken and input stays with the desktop.
+    virtual bool setCapture(bool keyboard, bool pointer, bool positions) = 0;
     // The model the observer's events are read with; for the sink's use on the observer's thread.
     virtual IKeyboardModel& keyboardModel() = 0;
 };

@@ -64,6 +64,8 @@ public:
     // Live state of the keyboard: keys held now, lock toggles (kNumLockOn...), the whole array.
     virtual bool isKeyDown(unsigned virtualKey) const = 0;
     virtual unsigned lockState() const = 0;
+    // The lock keys the PC keeps a state of (kNumLockOn...): pressing another one toggles nothing.
+    virtual unsigned lockKeys() const { return kNumLockOn | kCapsLockOn | kScrollLockOn; }
     virtual KeyboardState keyboardState() const = 0;
 };
 

@@ -19,7 +19,8 @@ public:
 
     virtual bool position(int& x, int& y) = 0;
     virtual bool warp(int x, int y) = 0;
-    virtual bool primaryScreenSize(int& width, int& height) = 0;
+    // Where the primary monitor lies on the desktop, which may span several monitors of other sizes.
+    virtual bool primaryMonitor(int& left, int& top, int& width, int& height) = 0;
 
     virtual bool acceleration(PointerAcceleration& value) = 0;
     virtual bool setAcceleration(const PointerAcceleration& value) = 0;

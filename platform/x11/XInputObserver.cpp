@@ -3,12 +3,15 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
+#include <cmath>
 #include <initializer_list>
+#include <thread>
 
 namespace tw::x11 {
 namespace {
 
 constexpr int kWheelNotch = 120;
+constexpr auto kGrabRetry = std::chrono::milliseconds(10);
 
 // X button numbers: 1 left, 2 middle, 3 right, 4 and 5 the wheel, 6 and 7 sideways, 8 and 9 back/forward.
 bool buttonOf(int xButton, input::MouseButton& button) {
@@ -107,21 +110,33 @@ void XInputObserver::stop() {
     m_sink = nullptr;
 }
 
-void XInputObserver::setCapture(bool keyboard, bool pointer, bool positions) {
+bool XInputObserver::setCapture(bool keyboard, bool pointer, bool positions) {
     m_wantKeyboard = keyboard;
     m_wantPointer = pointer;
     m_wantPositions = positions;
-    if (m_thread.isRunning()) {
-        applyCapture();
-        XSync(m_connection->display(), False);  // in force when this returns
-        m_thread.wake();                        // the sync may have queued events for the thread
+    if (!m_thread.isRunning()) {
+        return true;  // taken when the thread starts
     }
+    const auto deadline = std::chrono::steady_clock::now() + kGrabPatience;
+    bool taken = applyCapture();
+    while (!taken && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kGrabRetry);
+        taken = applyCapture();
+    }
+    if (!taken) {
+        // Half the input on each side would be worse than none taken.
+        m_wantKeyboard = m_wantPointer = m_wantPositions = false;
+        applyCapture();
+    }
+    XSync(m_connection->display(), False);  // in force when this returns
+    m_thread.wake();                        // the sync may have queued events for the thread
+    return taken;
 }
 
 // A grab refused because another client holds one is tried again before the next event. The grabs are
 // XInput2 grabs that ask for the raw events as well: the server gives a grabbing client its raw events
 // only through the grab.
-void XInputObserver::applyCapture() {
+bool XInputObserver::applyCapture() {
     std::lock_guard lock(m_captureMutex);
     Display* display = m_connection->display();
     const Window root = DefaultRootWindow(display);
@@ -143,11 +158,80 @@ void XInputObserver::applyCapture() {
     if (m_wantPointer && !m_pointerTaken) {
         m_pointerTaken = grab(m_pointerId, {XI_Motion, XI_ButtonPress, XI_ButtonRelease, XI_RawMotion,
                                             XI_RawButtonPress, XI_RawButtonRelease});
+        if (m_pointerTaken) {
+            // Motion counts from where the pointer is now.
+            Window rootReturn = 0;
+            Window child = 0;
+            int x = 0;
+            int y = 0;
+            int winX = 0;
+            int winY = 0;
+            unsigned mask = 0;
+            XQueryPointer(display, root, &rootReturn, &child, &x, &y, &winX, &winY, &mask);
+            m_x = x;
+            m_y = y;
+            m_companionDue = false;
+            m_absoluteDevices.clear();
+        }
     } else if (!m_wantPointer && m_pointerTaken) {
         XIUngrabDevice(display, m_pointerId, CurrentTime);
         m_pointerTaken = false;
     }
     XFlush(display);
+    return m_keyboardTaken == m_wantKeyboard && m_pointerTaken == m_wantPointer;
+}
+
+bool XInputObserver::hasAbsoluteAxes(int device) {
+    const auto known = m_absoluteDevices.find(device);
+    if (known != m_absoluteDevices.end()) {
+        return known->second;
+    }
+    bool absolute = false;
+    int count = 0;
+    XIDeviceInfo* info = XIQueryDevice(m_connection->display(), device, &count);
+    for (int c = 0; count > 0 && c < info->num_classes; ++c) {
+        const XIAnyClassInfo* any = info->classes[c];
+        if (any->type == XIValuatorClass) {
+            const auto* valuator = reinterpret_cast<const XIValuatorClassInfo*>(any);
+            absolute = absolute || (valuator->number < 2 && valuator->mode == XIModeAbsolute);
+        }
+    }
+    if (info != nullptr) {
+        XIFreeDeviceInfo(info);
+    }
+    m_absoluteDevices[device] = absolute;
+    return absolute;
+}
+
+void XInputObserver::rawMotion(int source, unsigned long time, double dx, double dy) {
+    if (hasAbsoluteAxes(source)) {
+        return;  // followed by where its pointer event lands
+    }
+    m_companionDue = true;
+    m_rawTime = time;
+    m_rawSource = source;
+    if (dx == 0 && dy == 0) {
+        return;
+    }
+    m_x += dx;
+    m_y += dy;
+    if (m_wantPositions) {
+        m_sink->onPointerMove(static_cast<int>(std::lround(m_x)), static_cast<int>(std::lround(m_y)));
+    }
+}
+
+// The pointer event that follows a raw motion (same time, same device) shows only where acceleration put
+// the pointer. Any other pointer event put it somewhere without the mouse: a warp, or an absolute device.
+void XInputObserver::pointerMotion(int source, unsigned long time, double x, double y) {
+    if (m_companionDue && time == m_rawTime && source == m_rawSource) {
+        m_companionDue = false;
+        return;
+    }
+    m_x = x;
+    m_y = y;
+    if (m_wantPositions && hasAbsoluteAxes(source)) {
+        m_sink->onPointerMove(static_cast<int>(x), static_cast<int>(y));
+    }
 }
 
 void XInputObserver::handle(XEvent& event) {
@@ -164,22 +248,31 @@ void XInputObserver::handle(XEvent& event) {
     }
     const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
     const int type = event.xcookie.evtype;
-    bool pointerTaken = false;
-    {
-        std::lock_guard lock(m_captureMutex);
-        pointerTaken = m_pointerTaken;
-    }
-    if (type == XI_Motion) {  // only through the pointer grab: the position where the motion put it
+    std::unique_lock lock(m_captureMutex);
+    const bool pointerTaken = m_pointerTaken;
+    // Input asked to be taken but not taken yet goes to the desktop alone.
+    const bool reportKeys = m_keyboardTaken || !m_wantKeyboard;
+    const bool reportButtons = m_pointerTaken || !m_wantPointer;
+    if (type == XI_Motion) {  // only through the pointer grab
         const auto* motion = static_cast<const XIDeviceEvent*>(event.xcookie.data);
-        if (m_wantPositions) {
-            m_sink->onPointerMove(static_cast<int>(motion->root_x), static_cast<int>(motion->root_y));
+        pointerMotion(motion->sourceid, motion->time, motion->root_x, motion->root_y);
+    } else if (type == XI_RawMotion && pointerTaken && raw->deviceid == m_pointerId) {
+        double delta[2] = {0, 0};
+        const double* value = raw->raw_values;
+        for (int axis = 0; axis < raw->valuators.mask_len * 8 && axis < 2; ++axis) {
+            if (XIMaskIsSet(raw->valuators.mask, axis)) {
+                delta[axis] = *value++;
+            }
         }
-    } else if (type == XI_RawKeyPress || type == XI_RawKeyRelease) {
+        rawMotion(raw->sourceid, raw->time, delta[0], delta[1]);
+    }
+    lock.unlock();
+    if ((type == XI_RawKeyPress || type == XI_RawKeyRelease) && reportKeys) {
         const unsigned keycode = static_cast<unsigned>(raw->detail);
         const bool numLock = m_model.lockState() & input::kNumLockOn;
         m_sink->onKey(m_model.virtualKeyOfKeycode(keycode, numLock), m_model.scanCodeOfKeycode(keycode),
                       type == XI_RawKeyRelease);
-    } else if (type == XI_RawButtonPress || type == XI_RawButtonRelease) {
+    } else if ((type == XI_RawButtonPress || type == XI_RawButtonRelease) && reportButtons) {
         input::MouseButton button;
         if (buttonOf(raw->detail, button)) {
             m_sink->onButton(button, type == XI_RawButtonRelease);

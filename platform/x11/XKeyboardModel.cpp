@@ -27,6 +27,10 @@ struct DeadAccent {
     char32_t accent;  // what the dead key types on its own
 };
 
+constexpr ScanCode kRightAltPosition{0x38, true};
+constexpr ScanCode kHangulKey{0xF2, false};
+constexpr ScanCode kHanjaKey{0xF1, false};
+
 constexpr DeadAccent kDeadAccents[] = {
     {XKB_KEY_dead_grave, U'`'},       {XKB_KEY_dead_acute, U'\u00B4'},   {XKB_KEY_dead_circumflex, U'^'},
     {XKB_KEY_dead_tilde, U'~'},       {XKB_KEY_dead_macron, U'\u00AF'},  {XKB_KEY_dead_breve, U'\u02D8'},
@@ -102,6 +106,7 @@ void XKeyboardModel::unload() {
     m_keymap = nullptr;
     m_context = nullptr;
     m_vk = {};
+    m_scan = {};
     m_markerKeycode = 0;
     m_rightAltIsAltGr = false;
 }
@@ -140,6 +145,7 @@ void XKeyboardModel::load() {
     m_level3Mask = XkbKeysymToModifiers(m_display, XK_ISO_Level3_Shift);
     m_altMask = XkbKeysymToModifiers(m_display, XK_Alt_L);
     m_superMask = XkbKeysymToModifiers(m_display, XK_Super_L);
+    m_scrollLockMask = XkbKeysymToModifiers(m_display, XK_Scroll_Lock);
     const Atom scrollLock = XInternAtom(m_display, "Scroll Lock", True);
     int index = -1;
     m_scrollLockIndex = scrollLock != None && XkbGetNamedIndicator(m_display, scrollLock, &index, nullptr, nullptr,
@@ -160,13 +166,28 @@ void XKeyboardModel::load() {
 }
 
 void XKeyboardModel::buildVirtualKeys() {
-    const unsigned rightAlt = EvdevScanCodes::keycodeOf({0x38, true});
+    const unsigned rightAlt = EvdevScanCodes::keycodeOf(kRightAltPosition);
     m_rightAltIsAltGr = firstLevelSym(rightAlt, false) == XKB_KEY_ISO_Level3_Shift;
     m_vk = {};
+    m_scan = {};
     const unsigned maxKey = std::min<unsigned>(xkb_keymap_max_keycode(m_keymap), 255);
     for (unsigned key = xkb_keymap_min_keycode(m_keymap); key <= maxKey; ++key) {
         m_vk[0][key] = static_cast<std::uint8_t>(positionalOrTypedVk(key, false));
         m_vk[1][key] = static_cast<std::uint8_t>(positionalOrTypedVk(key, true));
+        m_scan[key] = koreanOrPositionalScan(key);
+    }
+}
+
+// Korean layouts put Hangul and Hanja on keys of their own or on the right Alt and Ctrl keys. Either
+// way they are reported as a Korean keyboard reports them: Hangul on the right Alt position keeps that
+// position's code, elsewhere it has the Hangul key's code, and Hanja always has the Hanja key's code,
+// so that neither reaches a client as a modifier.
+input::ScanCode XKeyboardModel::koreanOrPositionalScan(unsigned keycode) const {
+    const ScanCode position = EvdevScanCodes::scanCodeOf(keycode);
+    switch (firstLevelSym(keycode, false)) {
+    case XKB_KEY_Hangul: return position == kRightAltPosition ? position : kHangulKey;
+    case XKB_KEY_Hangul_Hanja: return kHanjaKey;
+    default: return position;
     }
 }
 
@@ -222,6 +243,11 @@ unsigned XKeyboardModel::positionalOrTypedVk(unsigned keycode, bool numLock) con
     if (keycode == m_markerKeycode) {
         return vk::Cancel;
     }
+    switch (firstLevelSym(keycode, numLock)) {
+    case XKB_KEY_Hangul: return vk::Kana;
+    case XKB_KEY_Hangul_Hanja: return vk::Hanja;
+    default: break;
+    }
     const ScanCode scan = EvdevScanCodes::scanCodeOf(keycode);
     const unsigned positional = input::ScanCodeMap::virtualKeyOf(scan, numLock);
     const char32_t typed = xkb_keysym_to_utf32(firstLevelSym(keycode, numLock));
@@ -245,7 +271,7 @@ unsigned XKeyboardModel::virtualKeyOfKeycode(unsigned keycode, bool numLock) con
 }
 
 ScanCode XKeyboardModel::scanCodeOfKeycode(unsigned keycode) const {
-    return keycode == m_markerKeycode ? ScanCode{} : EvdevScanCodes::scanCodeOf(keycode);
+    return keycode == m_markerKeycode || keycode >= 256 ? ScanCode{} : m_scan[keycode];
 }
 
 unsigned XKeyboardModel::keycodeOf(unsigned virtualKey, ScanCode scan) const {
@@ -357,6 +383,12 @@ void XKeyboardModel::readLockState() {
     m_lockedMods = XkbGetState(m_display, XkbUseCoreKbd, &state) == Success ? state.locked_mods : 0;
     unsigned indicators = 0;
     m_indicators = XkbGetIndicatorState(m_display, XkbUseCoreKbd, &indicators) == Success ? indicators : 0;
+}
+
+unsigned XKeyboardModel::lockKeys() const {
+    // Standard keymaps give Scroll Lock a lamp but no modifier to lock: pressing it changes nothing.
+    const bool scrollLocks = m_scrollLockIndex >= 0 && m_scrollLockMask != 0;
+    return input::kCapsLockOn | (m_numLockMask != 0 ? input::kNumLockOn : 0) | (scrollLocks ? input::kScrollLockOn : 0);
 }
 
 unsigned XKeyboardModel::lockState() const {

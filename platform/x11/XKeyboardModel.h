@@ -60,6 +60,7 @@ public:
     bool rightAltIsAltGr() const override { return m_rightAltIsAltGr; }
     bool isKeyDown(unsigned virtualKey) const override;
     unsigned lockState() const override;
+    unsigned lockKeys() const override;
     input::KeyboardState keyboardState() const override;
 
 protected:
@@ -73,6 +74,7 @@ private:
     void readLockState();
     unsigned firstLevelSym(unsigned keycode, bool numLock) const;
     unsigned positionalOrTypedVk(unsigned keycode, bool numLock) const;
+    input::ScanCode koreanOrPositionalScan(unsigned keycode) const;
     unsigned keycodeOfVirtualKey(unsigned virtualKey) const;
 
     std::unique_ptr<XConnection> m_ownConnection;  // declared first: closed after everything else
@@ -88,6 +90,7 @@ private:
     unsigned m_level3Mask = 0;
     unsigned m_altMask = 0;
     unsigned m_superMask = 0;
+    unsigned m_scrollLockMask = 0;  // 0 when no modifier locks with Scroll Lock
     int m_scrollLockIndex = -1;  // the Scroll Lock lamp among the indicators, -1 without one
     bool m_tracking = false;
     unsigned m_lockedMods = 0;  // while tracking
@@ -96,6 +99,8 @@ private:
     bool m_rightAltIsAltGr = false;
     // Virtual key of every keycode with Num Lock off and on.
     std::array<std::array<std::uint8_t, 256>, 2> m_vk{};
+    // Scan code of every keycode.
+    std::array<input::ScanCode, 256> m_scan{};
 };
 
 }  // namespace tw::x11

@@ -1,6 +1,7 @@
 #include "platform/x11/XPointer.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace tw::x11 {
 namespace {
@@ -31,11 +32,38 @@ bool XPointer::warp(int x, int y) {
     return true;
 }
 
-bool XPointer::primaryScreenSize(int& width, int& height) {
+bool XPointer::primaryMonitor(int& left, int& top, int& width, int& height) {
     std::lock_guard lock(m_mutex);
     Display* display = m_connection->display();
+    left = 0;
+    top = 0;
     width = DisplayWidth(display, DefaultScreen(display));
     height = DisplayHeight(display, DefaultScreen(display));
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XRRQueryExtension(display, &eventBase, &errorBase)) {
+        return true;
+    }
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+    const XRRMonitorInfo* chosen = nullptr;
+    for (int i = 0; i < count; ++i) {
+        if (chosen == nullptr || monitors[i].primary) {
+            chosen = &monitors[i];
+        }
+        if (monitors[i].primary) {
+            break;
+        }
+    }
+    if (chosen != nullptr) {
+        left = chosen->x;
+        top = chosen->y;
+        width = chosen->width;
+        height = chosen->height;
+    }
+    if (monitors != nullptr) {
+        XRRFreeMonitors(monitors);
+    }
     return true;
 }
 

@@ -25,7 +25,7 @@ class FakePointer final : public tw::input::IPointer {
 
     bool position(int&, int&) override { return false; }
     bool warp(int, int) override { return false; }
-    bool primaryScreenSize(int&, int&) override { return false; }
+    bool primaryMonitor(int&, int&, int&, int&) override { return false; }
     bool acceleration(tw::input::PointerAcceleration& value) override {
         value = accel;
         return !refuse;

@@ -249,14 +249,17 @@ public:
         bool keyboard = false;
         bool pointer = false;
         bool positions = false;
+        bool refuseCapture = false;
     };
     FakeObserver(Record& record, bool startable) : m_record(record), m_startable(startable) {}
     bool start(input::IInputSink&) override { return m_record.started = m_startable; }
     void stop() override { m_record.stopped = true; }
-    void setCapture(bool keyboard, bool pointer, bool positions) override {
-        m_record.keyboard = keyboard;
-        m_record.pointer = pointer;
-        m_record.positions = positions;
+    bool setCapture(bool keyboard, bool pointer, bool positions) override {
+        const bool taken = !m_record.refuseCapture || !(keyboard || pointer);
+        m_record.keyboard = taken && keyboard;
+        m_record.pointer = taken && pointer;
+        m_record.positions = taken && positions;
+        return taken;
     }
     input::IKeyboardModel& keyboardModel() override { return m_model; }
 
@@ -316,6 +319,20 @@ TEST_F(LibraryTest, ExportsFollowTheLifecycle) {
     EXPECT_TRUE(m_record.stopped);
     EXPECT_EQ(library->cleanup(), 1);
     EXPECT_EQ(library->uninstallScreenSaver(), 1);
+}
+
+// A desktop that will not give the keyboard or the pointer leaves input with it, and setMode says so.
+TEST_F(LibraryTest, AModeTheDesktopRefusesIsNotInForce) {
+    auto library = makeLibrary();
+    ASSERT_EQ(library->init(m_owner), 1);
+    ASSERT_EQ(library->installHook(m_window), 2);
+    m_record.refuseCapture = true;
+    EXPECT_EQ(library->setMode(kModeKeyboardCapture | kModeMouseCapture), 0);
+    EXPECT_TRUE(!m_record.keyboard && !m_record.pointer);
+    EXPECT_EQ(library->setMode(kModeEdgeDetection | kModeKeyboardCapture), 1);
+    EXPECT_TRUE(!m_record.keyboard && m_record.positions);
+    m_record.refuseCapture = false;
+    EXPECT_EQ(library->setMode(kModeKeyboardCapture), 2);
 }
 
 TEST_F(LibraryTest, UnloadingRemovesTheHooks) {

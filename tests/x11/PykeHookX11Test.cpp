@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <poll.h>
@@ -25,7 +26,7 @@ namespace vk = input::vk;
 using namespace std::chrono_literals;
 
 constexpr unsigned kTilde = 49, kQ = 24, kE = 26, kB = 56, kA = 38, kBracketL = 34, kDigit2 = 11, kRightCtrl = 105,
-                   kRightAlt = 108, kCapsLock = 66, kNumLock = 77;
+                   kRightAlt = 108, kCapsLock = 66, kNumLock = 77, kShiftL = 50;
 constexpr std::uint32_t kBoundTimer = 99;
 
 struct Report {
@@ -229,8 +230,10 @@ TEST_F(PykeHookX11Test, WhileCapturedAnotherClientGetsNoKeyButTheLocksStillToggl
 }
 
 TEST_F(PykeHookX11Test, PointerCaptureReportsMotionButtonsAndWheel) {
+    XWarpPointer(display(), None, DefaultRootWindow(display()), 0, 0, 0, 0, 300, 200);
+    XSync(display(), False);
     setMode(kModeMouseCapture);
-    XTestFakeMotionEvent(display(), -1, 300, 200, CurrentTime);
+    XTestFakeRelativeMotionEvent(display(), 25, -10, CurrentTime);
     XTestFakeButtonEvent(display(), 1, True, CurrentTime);
     XTestFakeButtonEvent(display(), 1, False, CurrentTime);
     XTestFakeButtonEvent(display(), 4, True, CurrentTime);
@@ -239,7 +242,7 @@ TEST_F(PykeHookX11Test, PointerCaptureReportsMotionButtonsAndWheel) {
     XTestFakeButtonEvent(display(), 5, False, CurrentTime);
     XSync(display(), False);
     const std::vector<Report> expected = {
-        {WM_HOOK_MOTION, 300, 200},
+        {WM_HOOK_MOTION, 325, 190},
         {WM_HOOK_BUTTON, WM_LBUTTONDOWN, 0},
         {WM_HOOK_BUTTON, WM_LBUTTONUP, 0},
         {WM_HOOK_WHEEL, 120, 0},
@@ -255,6 +258,68 @@ TEST_F(PykeHookX11Test, PointerCaptureReportsMotionButtonsAndWheel) {
     EXPECT_EQ(next(m_window), (Report{WM_HOOK_BUTTON, WM_RBUTTONDOWN, 0}));
     XTestFakeButtonEvent(display(), 3, False, CurrentTime);
     XSync(display(), False);
+}
+
+// While the pointer is taken, a position is where the pointer was last put plus what the mouse moved:
+// the desktop's acceleration does not show, and a warp (the agent's parking) is never motion.
+TEST_F(PykeHookX11Test, TakenPointerReportsWhatTheMouseMovedAndNoWarp) {
+    int numerator = 0;
+    int denominator = 0;
+    int threshold = 0;
+    XGetPointerControl(display(), &numerator, &denominator, &threshold);
+    XChangePointerControl(display(), True, True, 4, 1, 0);  // four times, from the first pixel on
+    const Window root = DefaultRootWindow(display());
+    XWarpPointer(display(), None, root, 0, 0, 0, 0, 640, 512);
+    XSync(display(), False);
+    setMode(kModeMouseCapture);
+    XTestFakeRelativeMotionEvent(display(), 37, -23, CurrentTime);
+    XSync(display(), False);
+    const Report first = next(m_window);
+    XWarpPointer(display(), None, root, 0, 0, 0, 0, 640, 512);
+    XTestFakeRelativeMotionEvent(display(), 5, 5, CurrentTime);
+    XSync(display(), False);
+    const Report second = next(m_window);
+    XChangePointerControl(display(), True, True, numerator, denominator, threshold);
+    XSync(display(), False);
+    EXPECT_EQ(first, (Report{WM_HOOK_MOTION, 677, 489}));
+    EXPECT_EQ(second, (Report{WM_HOOK_MOTION, 645, 517}));
+}
+
+// A keyboard that another client holds is waited for a moment, then left alone: nothing is reported
+// that the desktop also got, and setMode says the capture is not in force.
+TEST_F(PykeHookX11Test, AKeyboardAnotherClientHoldsIsNotTaken) {
+    auto other = x11::XConnection::open();
+    ASSERT_TRUE(other);
+    Display* d = other->display();
+    ASSERT_EQ(XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+    XSync(d, False);
+    EXPECT_EQ(setMode(kModeKeyboardCapture | kModeMouseCapture), 0);
+    tap(kA);
+    XUngrabKeyboard(d, CurrentTime);
+    XSync(d, False);
+    EXPECT_EQ(next(m_owner).wParam & 0xFF, 'A') << "reported as the uncaptured desktop's key";
+
+    // Given up within the wait, the grab is taken.
+    ASSERT_EQ(XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+    XSync(d, False);
+    std::thread release([d] {
+        std::this_thread::sleep_for(200ms);
+        XUngrabKeyboard(d, CurrentTime);
+        XSync(d, False);
+    });
+    EXPECT_EQ(setMode(kModeKeyboardCapture), 2);
+    release.join();
+}
+
+// Keys already held when the hooks come are known: Shift held through the hotkey still gives capitals.
+TEST_F(PykeHookX11Test, KeysHeldBeforeTheHooksCountForCharacters) {
+    uninstallHook();
+    fakeKey(kShiftL, true);
+    ASSERT_EQ(installHook(m_window), 2);
+    setMode(kModeKeyboardCapture);
+    tap(kA);
+    fakeKey(kShiftL, false);
+    EXPECT_EQ(next(m_owner), key('A', 'A', 0x1E));
 }
 
 TEST_F(PykeHookX11Test, EdgeDetectionReportsPositionsToTheOwner) {

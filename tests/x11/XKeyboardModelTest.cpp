@@ -19,7 +19,7 @@ using input::ScanCode;
 // Keycodes of the X server's evdev numbering, by the key's place on a PC keyboard.
 constexpr unsigned kTilde = 49, kQ = 24, kE = 26, kY = 29, kBracketL = 34, kA = 38, kZ = 52, kM = 58,
                    kComma = 59, kSemicolon = 47, kRightCtrl = 105, kKeypad7 = 79, kUp = 111, kNumLock = 77,
-                   kPause = 127, kDigit2 = 11;
+                   kPause = 127, kDigit2 = 11, kRightAlt = 108, kHangul = 130, kHanja = 131;
 
 class XKeyboardModelTest : public test::XDisplayTest {
 protected:
@@ -64,6 +64,11 @@ TEST_F(XKeyboardModelTest, KeysGiveVirtualKeysAndScanCodesOfTheLayout) {
         {"fr", kSemicolon, false, 'M', {0x27, false}},   {"fr", kM, false, vk::OemComma, {0x32, false}},
         {"fr", kDigit2, false, '2', {0x03, false}},      {"de", kY, false, 'Z', {0x15, false}},
         {"de", kZ, false, 'Y', {0x2C, false}},           {"de", kComma, false, vk::OemComma, {0x33, false}},
+        // Korean keys as a Korean keyboard reports them: Hangul on the right Alt keeps its place, Hanja
+        // on the right Ctrl is the Hanja key, and neither is a modifier.
+        {"kr", kHangul, false, vk::Kana, {0xF2, false}},  {"kr", kHanja, false, vk::Hanja, {0xF1, false}},
+        {"kr -variant kr104", kRightAlt, false, vk::Kana, {0x38, true}},
+        {"kr -variant kr104", kRightCtrl, false, vk::Hanja, {0xF1, false}},
     };
     std::string current;
     for (const Case& c : cases) {
@@ -73,10 +78,18 @@ TEST_F(XKeyboardModelTest, KeysGiveVirtualKeysAndScanCodesOfTheLayout) {
         }
         EXPECT_EQ(model().virtualKeyOfKeycode(c.keycode, c.numLock), c.virtualKey) << c.layout << " " << c.keycode;
         EXPECT_EQ(model().scanCodeOfKeycode(c.keycode), c.scan) << c.layout << " " << c.keycode;
-        if (c.virtualKey != vk::Home) {  // the Home key, not keypad 7, is the key of Home
+        // The Home key, not keypad 7, is the key of Home; the Japanese Kana and the Hanja keys of the
+        // keymap share the Korean keys' virtual keys.
+        if (c.virtualKey != vk::Home && c.virtualKey != vk::Kana && c.virtualKey != vk::Hanja) {
             EXPECT_EQ(model().keycodeOf(c.virtualKey, c.scan), c.keycode) << c.layout << " " << c.keycode;
         }
     }
+}
+
+// A standard keymap gives Scroll Lock a lamp but nothing to lock: the PC keeps no Scroll Lock state.
+TEST_F(XKeyboardModelTest, LockKeysAreThoseTheKeymapLocks) {
+    useLayout("us");
+    EXPECT_EQ(model().lockKeys(), input::kNumLockOn | input::kCapsLockOn);
 }
 
 TEST_F(XKeyboardModelTest, SwitchToAnotherLayoutOfTheKeymapIsFollowed) {

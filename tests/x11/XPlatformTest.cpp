@@ -8,6 +8,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -154,14 +155,44 @@ TEST_F(XPlatformTest, PointerWarpsAndMovesWithoutAcceleration) {
     ASSERT_TRUE(m_pointer->acceleration(restored));
     EXPECT_EQ(restored, saved);
 
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(m_pointer->primaryScreenSize(width, height));
-    EXPECT_GT(width, 0);
     int speed = 0;
     EXPECT_TRUE(m_pointer->speed(speed));
     EXPECT_TRUE(m_pointer->setSpeed(speed));
     EXPECT_FALSE(m_pointer->setSpeed(1));  // the server has no speed to set
+}
+
+// The primary monitor is RandR's, which need not start at the screen's corner nor fill it.
+TEST_F(XPlatformTest, PrimaryMonitorIsTheOneRandrMarksPrimary) {
+    int left = -1;
+    int top = -1;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(m_pointer->primaryMonitor(left, top, width, height));
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(width, DisplayWidth(display(), DefaultScreen(display())));
+    EXPECT_EQ(height, DisplayHeight(display(), DefaultScreen(display())));
+
+    XRRMonitorInfo* monitor = XRRAllocateMonitor(display(), 0);
+    monitor->name = XInternAtom(display(), "TW-TEST-PRIMARY", False);
+    monitor->primary = True;
+    monitor->x = 640;
+    monitor->y = 256;
+    monitor->width = 400;
+    monitor->height = 300;
+    monitor->mwidth = 100;
+    monitor->mheight = 75;
+    XRRSetMonitor(display(), DefaultRootWindow(display()), monitor);
+    XSync(display(), False);
+    const bool found = m_pointer->primaryMonitor(left, top, width, height);
+    XRRDeleteMonitor(display(), DefaultRootWindow(display()), monitor->name);
+    XSync(display(), False);
+    XRRFreeMonitors(monitor);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(left, 640);
+    EXPECT_EQ(top, 256);
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
 }
 
 }  // namespace
