@@ -16,7 +16,10 @@ class MessageRuntime;
 }
 namespace tw::input {
 class IKeyboardModel;
-}
+class IPointer;
+class IInputInjector;
+class IHotkeyRegistry;
+}  // namespace tw::input
 namespace tw::net {
 class IHttpClient;
 }
@@ -67,4 +70,14 @@ struct AgentContext {
     // update dialog opens only where both are given.
     tw::net::IHttpClient* http = nullptr;
     tw::sys::IProgramStarter* programStarter = nullptr;
+
+    // What forwarding needs of the desktop: the pointer (parking, acceleration), synthesised input (the
+    // lock keys, the pointer's calibration) and the system hotkeys. None: the pointer is left alone,
+    // nothing is injected, no hotkey is registered.
+    tw::input::IPointer* pointer = nullptr;
+    tw::input::IInputInjector* injector = nullptr;
+    tw::input::IHotkeyRegistry* hotkeyRegistry = nullptr;
+    // False: the lock-key cycle and the 8 ms motion sender run only when whoever made the agent calls
+    // them (tests that step them).
+    bool timerThreads = true;
 };

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// Numbers of the language library's texts that the agent's start-up, main window and connection
-// tracking show.
+// Numbers of the language library's texts that the agent's start-up, main window, connection tracking
+// and hotkeys show.
 namespace tw::agent::str {
 
 inline constexpr std::uint32_t kAbout = 102;
@@ -41,6 +41,8 @@ inline constexpr std::uint32_t kNoticeSwitching = 673;
 inline constexpr std::uint32_t kHookLibraryFailed = 680;
 inline constexpr std::uint32_t kTrayIconFailed = 681;
 inline constexpr std::uint32_t kProgramVolumeRemoved = 700;
+inline constexpr std::uint32_t kHotkeyRefused = 811;
+inline constexpr std::uint32_t kClientUnreachable = 815;
 inline constexpr std::uint32_t kPollingThreadFailed = 917;
 inline constexpr std::uint32_t kModifiersHeld = 918;
 inline constexpr std::uint32_t kSpecialKeyTestUnavailable = 923;

@@ -1,19 +1,24 @@
 #include "agent/core/CHookMgr.h"
 
 #include <algorithm>
+#include <optional>
+#include <thread>
 
 #include "agent/core/AgentIds.h"
 #include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
+#include "agent/core/CHookThread.h"
 #include "agent/core/CPollingState.h"
 #include "agent/core/IHotkeySet.h"
 #include "hook/HookMessages.h"
 #include "lib/base/CLog.h"
 #include "lib/base/LangLibrary.h"
 #include "lib/device/HIDTrans.h"
+#include "lib/keys/ParseKey.h"
 #include "lib/module/BCMMgr.h"
 #include "lib/settings/AppSettings.h"
 #include "lib/settings/ConfigMgr.h"
+#include "platform/input/IInputInjector.h"
 #include "platform/input/IKeyboardModel.h"
 #include "platform/input/VirtualKeys.h"
 #include "platform/msg/MessageRuntime.h"
@@ -30,6 +35,12 @@ constexpr int kModifierPolls = 101;
 // After a new pairing connects: timer 8 syncs the clients; the polling thread gives the window a moment.
 constexpr auto kPairingSyncDelay = std::chrono::milliseconds(5);
 constexpr auto kPairingSyncPause = std::chrono::milliseconds(30);
+
+// The pointer: Sensitivity 5 leaves motion unscaled; a measured scale above 3 is not believed; the
+// slowest speed stands in where acceleration cannot be switched off.
+constexpr int kSensitivityNeutral = 5;
+constexpr int kMaxScale = 3;
+constexpr int kSlowestSpeed = 1;
 
 // Device functions (configuration key DeviceFunc) and the hook modes they forward with.
 constexpr std::uint32_t kFunctionKeyboardOnly = 3;
@@ -58,7 +69,18 @@ int configuredClients(CConfigMgr& config, std::uint16_t dongle) {
 }  // namespace
 
 CHookMgr::CHookMgr(const AgentContext& context)
-    : m_context(context), m_polling(std::make_unique<CPollingState>(*this, context.trans, context.clock)) {}
+    : m_context(context),
+      m_lockKey(context),
+      m_polling(std::make_unique<CPollingState>(*this, context.trans, context.clock)) {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    if (m_context.pointer != nullptr && m_context.pointer->primaryMonitor(left, top, width, height)) {
+        m_parkX = left + width / 2;
+        m_parkY = top + height / 2;
+    }
+}
 
 CHookMgr::~CHookMgr() {
     StopPolling();
@@ -186,33 +208,189 @@ void CHookMgr::post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t 
 }
 
 void CHookMgr::StartHooking() {
-    CLog::getInstance().print(__FILE__, __LINE__, "%z4\t<<<<<<<<<<<< Start Hooking >>>>>>>>>>>>>>");
+    CLog& log = CLog::getInstance();
+    log.print(__FILE__, __LINE__, "%z4\t<<<<<<<<<<<< Start Hooking >>>>>>>>>>>>>>");
     post(UM_FORWARDING_UI, 0);
+    m_savedLocks.store(m_lockKey.LocalState(), std::memory_order_relaxed);
+    post(UM_LOCK_WINDOW, 1);
+    post(UM_MINIBAR, 1);
+    post(UM_MINIBAR_UPDATE, 0);
     const std::uint16_t dongle = CurrentDongle();
     m_keyMapOn.store(m_context.config.GetConfigValueDW(dongle, SYSTEM_KeyMapUse) == 1,
                      std::memory_order_relaxed);
     m_forwarding.store(true, std::memory_order_relaxed);
     m_local.store(false, std::memory_order_relaxed);
-    SetRecovery(true);
-    if (m_hookLibrary.installHook(MainWindow()) == 0) {
-        m_context.notice.show(tw::sys::IUserNotice::Kind::Error, CLog::getInstance().title(),
-                              "Failed to install hook!!");
+    park(m_parkX, m_parkY);
+    // Nothing reported before forwarding began is acted on.
+    tw::msg::Message pending;
+    while (m_context.runtime.peek(MainWindow(), pending, WM_HOOK_KEY, WM_PARK_BEGIN, true)) {
     }
-    m_hookLibrary.setMode(hookModeOf(m_context.config.GetConfigValueDW(dongle, SYSTEM_DeviceFunc)));
+    m_lastX = m_parkX;
+    m_lastY = m_parkY;
+    SetRecovery(true);
+    const std::uint32_t mode = hookModeOf(m_context.config.GetConfigValueDW(dongle, SYSTEM_DeviceFunc));
+    m_mode.store(mode, std::memory_order_relaxed);
+    bool hooked = m_hookLibrary.installHook(MainWindow()) != 0;
+    if (hooked && (mode & tw::hook::kModeMouseCapture)) {
+        calibratePointer(dongle);
+    }
+    // A desktop that would not give the keyboard or the pointer (another program holds it) must not leave
+    // keys going to both sides: input stays on the PC.
+    hooked = hooked && static_cast<std::uint32_t>(m_hookLibrary.setMode(mode)) == mode;
+    if (!hooked) {
+        StopHooking();
+        m_context.notice.show(tw::sys::IUserNotice::Kind::Error, log.title(), "Failed to install hook!!");
+        return;
+    }
+    CHookThread* hookThread = m_hookThread.load(std::memory_order_relaxed);
+    if ((mode & tw::hook::kModeMouseCapture) && hookThread != nullptr) {
+        hookThread->StartMotionSender();
+    }
 }
 
 void CHookMgr::StopHooking() {
+    if (CHookThread* hookThread = m_hookThread.load(std::memory_order_relaxed)) {
+        hookThread->StopMotionSender();
+    }
     m_context.config.SetModifierState(true, tw::input::vk::Shift);
     m_context.config.SetModifierState(true, tw::input::vk::Control);
     m_context.config.SetModifierState(true, tw::input::vk::Menu);
     m_context.config.SetModifierState(true, tw::input::vk::LWin);
     m_local.store(true, std::memory_order_relaxed);
     CLog::getInstance().print(__FILE__, __LINE__, "%z4\t<<<<<<<<<<<< Stop Hooking >>>>>>>>>>>>>>>");
+    // A second stop (the polling thread and the UI thread both saw the end) finds nothing to put back.
+    const bool wasForwarding = m_forwarding.exchange(false, std::memory_order_relaxed);
+    if (wasForwarding) {
+        m_lockKey.Restore(SavedLockState());
+    }
     post(UM_FORWARDING_UI, 1);
-    m_forwarding.store(false, std::memory_order_relaxed);
+    post(UM_LOCK_WINDOW, 0);
+    post(UM_MINIBAR, 0);
+    if (wasForwarding && (m_mode.load(std::memory_order_relaxed) & tw::hook::kModeMouseCapture)) {
+        restorePointer();
+    }
     SetRecovery(false);
     m_hookLibrary.setMode(0);
     m_hookLibrary.uninstallHook();
+}
+
+void CHookMgr::MakeCurrent(std::uint16_t dongle) {
+    SetCurrentDongle(dongle);
+    if (m_hotkeys != nullptr) {
+        if (const std::optional<DevHotkey> targets = m_hotkeys->TargetSetOf(dongle)) {
+            SetTargetSet(*targets);
+        }
+    }
+}
+
+DevHotkey CHookMgr::TargetSet() const {
+    std::lock_guard guard(m_targetLock);
+    return m_targetSet;
+}
+
+void CHookMgr::SetTargetSet(const DevHotkey& targets) {
+    std::lock_guard guard(m_targetLock);
+    m_targetSet = targets;
+}
+
+BDAddr CHookMgr::CurrentClientAddress() const {
+    std::lock_guard guard(m_targetLock);
+    return m_currentAddress;
+}
+
+void CHookMgr::SetCurrentClientAddress(const BDAddr& address) {
+    std::lock_guard guard(m_targetLock);
+    m_currentAddress = address;
+}
+
+std::uint32_t CHookMgr::ModifierMask() const {
+    const CConfigMgr& config = m_context.config;
+    const std::uint32_t mask =
+        (config.IsAltHeld() ? CParseKey::kAlt : 0) | (config.IsCtrlHeld() ? CParseKey::kControl : 0) |
+        (config.IsShiftHeld() ? CParseKey::kShift : 0) | (config.IsWinHeld() ? CParseKey::kWin : 0);
+    CLog::getInstance().print(__FILE__, __LINE__, "%z4Modifier mask: 0x%x\n", mask);
+    return mask;
+}
+
+void CHookMgr::SetHookThread(CHookThread* object, tw::msg::QueueId thread) {
+    m_hookThread.store(object, std::memory_order_relaxed);
+    m_hookThreadId.store(thread, std::memory_order_relaxed);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Pointer
+
+void CHookMgr::SetSensitivity(std::uint32_t sensitivity) {
+    m_sensitivityStep.store(kSensitivityNeutral - static_cast<int>(sensitivity), std::memory_order_relaxed);
+}
+
+void CHookMgr::park(int x, int y) {
+    post(WM_PARK_BEGIN, static_cast<std::uintptr_t>(x), y);
+    if (m_context.pointer != nullptr) {
+        m_context.pointer->warp(x, y);
+    }
+    std::this_thread::yield();
+    post(WM_PARK_DONE, 0);
+}
+
+void CHookMgr::OnParkBegin(int x, int y) {
+    m_lastX = x;
+    m_lastY = y;
+    tw::msg::Message message;
+    while (m_context.runtime.peek(MainWindow(), message, WM_HOOK_MOTION, WM_PARK_DONE, true) &&
+           message.message != WM_PARK_DONE) {
+    }
+}
+
+void CHookMgr::OnHookMotion(int x, int y) {
+    int dx = x - m_lastX;
+    int dy = y - m_lastY;
+    if (IsLocal() || (dx == 0 && dy == 0)) {
+        return;
+    }
+    m_lastX = x;
+    m_lastY = y;
+    park(m_parkX, m_parkY);
+    if (m_scale > 1) {
+        dx /= m_scale;
+        dy /= m_scale;
+    }
+    m_context.runtime.post(HookThreadId(), WM_HOOK_MOTION,
+                           static_cast<std::uintptr_t>(static_cast<std::intptr_t>(dx)), dy);
+}
+
+void CHookMgr::calibratePointer(std::uint16_t dongle) {
+    m_context.config.CaptureMouseSettings(dongle);
+    tw::input::IPointer* pointer = m_context.pointer;
+    if (pointer == nullptr || !pointer->acceleration(m_savedAcceleration) || !pointer->speed(m_savedSpeed)) {
+        m_pointerSaved.store(false, std::memory_order_relaxed);
+        return;
+    }
+    m_pointerSaved.store(pointer->setAcceleration({0, 0, 0}) || pointer->setSpeed(kSlowestSpeed),
+                         std::memory_order_relaxed);
+    int x = 0;
+    int y = 0;
+    int movedX = 0;
+    int movedY = 0;
+    tw::input::IInputInjector* injector = m_context.injector;
+    if (injector != nullptr && pointer->position(x, y) && injector->injectRelativeMotion(1, 1) &&
+        pointer->position(movedX, movedY)) {
+        m_scale = movedX - x;
+        CLog::getInstance().print(__FILE__, __LINE__, "%z4**Mouse Scacle Value: (%d)\n", m_scale);
+        if (m_scale > kMaxScale) {
+            m_scale = 1;
+        }
+        // The measuring step is taken back, so that forwarding starts from the parking point.
+        pointer->warp(x, y);
+    }
+}
+
+void CHookMgr::restorePointer() {
+    tw::input::IPointer* pointer = m_context.pointer;
+    if (pointer != nullptr && m_pointerSaved.exchange(false, std::memory_order_relaxed)) {
+        pointer->setAcceleration(m_savedAcceleration);
+        pointer->setSpeed(m_savedSpeed);
+    }
 }
 
 CHookLibrary::Status CHookMgr::InitHookLibrary(const std::filesystem::path& programFolder,
@@ -293,6 +471,9 @@ bool CHookMgr::handleConnected(std::uint16_t dongle) {
             });
             if (match != clients.end()) {
                 m_dongles[dongle].currentClient.store(static_cast<std::uint16_t>(match - clients.begin()));
+                if (dongle == CurrentDongle()) {
+                    SetSpecialKeyGroup(match->spcKeyGroup);
+                }
             }
         }
         if (IsSwitchPending()) {
@@ -301,7 +482,7 @@ bool CHookMgr::handleConnected(std::uint16_t dongle) {
         if (IsPinEntered()) {
             SetPinEntered(false);
         } else {
-            startForwardingAfterConnection();
+            StartForwardingAfterConnection();
         }
     }
     SetSwitchPending(false);
@@ -317,7 +498,7 @@ bool CHookMgr::modifierHeld() const {
            keys.isKeyDown(vk::LWin);
 }
 
-void CHookMgr::startForwardingAfterConnection() {
+void CHookMgr::StartForwardingAfterConnection() {
     // The connection handling waits for this anyway, so the wait runs on the polling thread itself.
     bool released = false;
     for (int poll = 0; poll < kModifierPolls && !released; ++poll) {

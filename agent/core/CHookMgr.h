@@ -10,12 +10,17 @@
 
 #include "agent/core/AgentContext.h"
 #include "agent/core/CHookLibrary.h"
+#include "agent/core/CLockKey.h"
+#include "agent/core/DevHotkey.h"
 #include "agent/core/PressedKeyTable.h"
 #include "lib/base/TWDevTypes.h"
+#include "platform/input/IPointer.h"
 #include "platform/msg/Message.h"
 
+class CHookThread;
 class CPollingState;
 class IHotkeySet;
+class IKeyMap;
 
 // The hook manager: per dongle the client connection as the polling thread last saw it and the clients
 // paired with it; the agent's forwarding state (local or forwarding, current dongle and client); the
@@ -28,7 +33,10 @@ class IHotkeySet;
 // - The UI thread writes the client entries (pairing sync) under the display lock, starts forwarding,
 //   loads the hook library and changes the current dongle.
 // - Every value other threads read is a single atomic word; the client entries are read under the
-//   display lock (ClientEntryOf copies one).
+//   display lock (ClientEntryOf copies one), the target set and the current client's address under the
+//   target lock.
+// - The pointer's first motion stage and the parking run on the UI thread, which alone keeps the last
+//   position, the parking point and the scale divisor.
 class CHookMgr {
   public:
     static constexpr int kMaxDongles = 6;
@@ -99,6 +107,24 @@ class CHookMgr {
     // --- The agent's state ---
     std::uint16_t CurrentDongle() const { return m_currentDongle.load(std::memory_order_relaxed); }
     void SetCurrentDongle(std::uint16_t dongle) { m_currentDongle.store(dongle, std::memory_order_relaxed); }
+    // The dongle becomes current, and the dongles of its own hotkey receive input.
+    void MakeCurrent(std::uint16_t dongle);
+    // The dongles that receive forwarded input.
+    DevHotkey TargetSet() const;
+    void SetTargetSet(const DevHotkey& targets);
+    // The special-key group (0 to 3) of the current client; any other value has none.
+    std::uint32_t SpecialKeyGroup() const { return m_spcKeyGroup.load(std::memory_order_relaxed); }
+    void SetSpecialKeyGroup(std::uint32_t group) { m_spcKeyGroup.store(group, std::memory_order_relaxed); }
+    BDAddr CurrentClientAddress() const;
+    void SetCurrentClientAddress(const BDAddr& address);
+    // Alt 0x01, Ctrl 0x02, Shift 0x04 and Win 0x08 of the modifiers held (as the key handler saw them).
+    std::uint32_t ModifierMask() const;
+    // The key map forwarding applies; none until the dongles are open.
+    void SetKeyMap(IKeyMap* keyMap) { m_keyMap.store(keyMap, std::memory_order_relaxed); }
+    IKeyMap* KeyMap() const { return m_keyMap.load(std::memory_order_relaxed); }
+    // The hook thread: its object, and its queue (which the key handler posts to itself).
+    void SetHookThread(CHookThread* object, tw::msg::QueueId thread);
+    tw::msg::QueueId HookThreadId() const { return m_hookThreadId.load(std::memory_order_relaxed); }
     bool IsLocal() const { return m_local.load(std::memory_order_relaxed); }
     bool IsForwarding() const { return m_forwarding.load(std::memory_order_relaxed); }
     bool IsKeyMapOn() const { return m_keyMapOn.load(std::memory_order_relaxed); }
@@ -117,10 +143,31 @@ class CHookMgr {
 
     // --- Forwarding ---
     // Input goes to the current dongle's client (UI thread); the hook mode follows its device function.
+    // When the hook library cannot take the input, the user is told and input stays on the PC.
     void StartHooking();
     // Input comes back to the PC (UI thread, or the polling thread when a connection is lost).
     void StopHooking();
     PressedKeyTable& PressedKeys() { return m_pressedKeys; }
+    // Waits until the user has let go of the modifiers, then asks the main window to start forwarding
+    // (string 918 after about five seconds), and clears the pressed-key table.
+    void StartForwardingAfterConnection();
+    CLockKey& LockKeys() { return m_lockKey; }
+    // The PC's lock keys as they were when forwarding started.
+    unsigned SavedLockState() const { return m_savedLocks.load(std::memory_order_relaxed); }
+
+    // --- Pointer ---
+    // The configuration's Sensitivity (0 to 10, 5 unscaled).
+    void SetSensitivity(std::uint32_t sensitivity);
+    int SensitivityStep() const { return m_sensitivityStep.load(std::memory_order_relaxed); }
+    // The centre of the primary monitor, where the pointer is kept while forwarding.
+    int ParkX() const { return m_parkX; }
+    int ParkY() const { return m_parkY; }
+    // The main window's WM_HOOK_MOTION: a position while forwarding, forwarded as the move from the last
+    // one, after which the pointer is parked again.
+    void OnHookMotion(int x, int y);
+    // The main window's WM_PARK_BEGIN: the parking target becomes the last position, and the motion
+    // reported up to the matching WM_PARK_DONE (the parking's own) is dropped.
+    void OnParkBegin(int x, int y);
 
     // --- Hook library ---
     CHookLibrary::Status InitHookLibrary(const std::filesystem::path& programFolder,
@@ -142,9 +189,12 @@ class CHookMgr {
     };
     // The connected branch of the state-change handling; false when the change is to be seen again.
     bool handleConnected(std::uint16_t dongle);
-    // Waits until the user has let go of the modifiers, then asks the main window to start forwarding.
-    void startForwardingAfterConnection();
     bool modifierHeld() const;
+    // Moves the pointer to the point, dropping the motion the move itself reports.
+    void park(int x, int y);
+    // Saves the PC's pointer settings, switches acceleration off and measures the scale.
+    void calibratePointer(std::uint16_t dongle);
+    void restorePointer();
     void post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam = 0);
     static bool valid(std::uint16_t dongle) { return dongle < kMaxDongles; }
 
@@ -167,6 +217,29 @@ class CHookMgr {
     std::atomic<bool> m_switchPending{false};
     std::atomic<bool> m_expectDisconnect{false};
     std::atomic<bool> m_hotkeyEdit{false};
+    std::atomic<std::uint32_t> m_spcKeyGroup{0};
+    std::atomic<IKeyMap*> m_keyMap{nullptr};
+    std::atomic<CHookThread*> m_hookThread{nullptr};
+    std::atomic<tw::msg::QueueId> m_hookThreadId{tw::msg::kNoQueue};
+
+    mutable std::mutex m_targetLock;
+    DevHotkey m_targetSet;
+    BDAddr m_currentAddress{};
+
+    CLockKey m_lockKey;
+    std::atomic<unsigned> m_savedLocks{0};
+    std::atomic<std::uint32_t> m_mode{0};  // the hook mode forwarding started with
+
+    // UI thread.
+    int m_parkX = 0;
+    int m_parkY = 0;
+    int m_lastX = 0;
+    int m_lastY = 0;
+    int m_scale = 1;
+    std::atomic<int> m_sensitivityStep{0};
+    tw::input::PointerAcceleration m_savedAcceleration;
+    int m_savedSpeed = 0;
+    std::atomic<bool> m_pointerSaved{false};
 
     std::unique_ptr<CPollingState> m_polling;
 };

@@ -86,6 +86,9 @@ CVexmoorDlg::CVexmoorDlg(const AgentContext& context, IAgentViews& views, bool a
       m_autoStarted(autoStarted),
       m_queue(context.runtime.createQueue()),
       m_hookMgr(context),
+      m_hotkeys(context, m_hookMgr),
+      m_hookThreadObject(context, m_hookMgr, m_hotkeys),
+      m_eventThreadProc(context, m_hookMgr, m_hotkeys),
       m_eventThread(context.runtime, "tw-event"),
       m_hookThread(context.runtime, "tw-hook"),
       m_windowTimers(context.runtime, m_queue),
@@ -95,7 +98,10 @@ CVexmoorDlg::CVexmoorDlg(const AgentContext& context, IAgentViews& views, bool a
           {[this](std::uint16_t dongle, std::uint32_t state) { DisplayConnection(dongle, state, false); },
            [this] { m_pairingInProgress = false; }, [this] { SetTimer(kTimerPairingProgress, 5000); }}),
       m_textTransfer(context, m_hookMgr, m_queue, [this] { return m_keyMap.get(); }),
-      m_pasteKey(context, m_hookMgr) {}
+      m_pasteKey(context, m_hookMgr) {
+    m_hookMgr.SetHotkeySet(&m_hotkeys);
+    m_hotkeys.OnRefused([this](const std::vector<std::wstring>& texts) { ReportRefusedHotkeys(texts); });
+}
 
 CVexmoorDlg::~CVexmoorDlg() {
     m_context.deviceEvents.stop();
@@ -107,6 +113,7 @@ CVexmoorDlg::~CVexmoorDlg() {
     m_eventThread.Stop();
     m_hookThread.Stop();
     m_textTransfer.Join();
+    m_hookMgr.SetHookThread(nullptr, tw::msg::kNoQueue);
     m_context.runtime.destroyQueue(m_queue);
 }
 
@@ -221,23 +228,23 @@ void CVexmoorDlg::startDeviceWatch() {
 }
 
 void CVexmoorDlg::startThreads() {
-    // The event thread takes what the hook library posts to it: key (and legacy wheel) events go on to the
-    // hook thread, motion to the main window.
+    // The event thread takes what the hook library posts to it: the paste key and the hotkeys are acted on
+    // there, key (and legacy wheel) events go on to the hook thread, motion to the main window.
     const bool event = m_eventThread.Start([this](const tw::msg::Message& message) {
-        if (m_pasteKey.Take(message)) {
-            return;
+        if (!m_pasteKey.Take(message)) {
+            m_eventThreadProc.OnMessage(message);
         }
-        const tw::msg::QueueId target = message.message == WM_HOOK_MOTION ? m_queue : m_hookThread.ThreadId();
-        m_context.runtime.post(target, message.message, message.wParam, message.lParam);
     });
     if (!event) {
         m_views.messageBox("Failed to create Event Thread!", Text(str::kAppTitle), MessageBoxKind::Error);
     }
-    // The hook thread builds the dongle's input reports from what reaches it.
-    const bool hook = m_hookThread.Start([](const tw::msg::Message&) {});
+    // The hook thread builds the dongle's input reports from what reaches it; it has no other messages.
+    const bool hook = m_hookThread.Start(
+        [this](const tw::msg::Message& message) { m_hookThreadObject.PreTranslateMessage(message); });
     if (!hook) {
         m_views.messageBox("Failed to create Hook Thread!", Text(str::kAppTitle), MessageBoxKind::Error);
     }
+    m_hookMgr.SetHookThread(&m_hookThreadObject, m_hookThread.ThreadId());
 }
 
 void CVexmoorDlg::initHookLibrary() {
@@ -341,9 +348,12 @@ void CVexmoorDlg::openDongles(std::int32_t& result) {
         if (result < 0) {
             return;
         }
-        if (i == 0) {
+        config.LoadSpcKey(i);
+        // Made once: the hook thread may be reading it while the dongles are opened again.
+        if (i == 0 && !m_keyMap) {
             m_keyMap = CKeyMapU::create(config.GetConfigValueSZ(0, SYSTEM_KeyMapVer), m_context.memory,
                                         config, m_context.notice, m_context.language);
+            m_hookMgr.SetKeyMap(m_keyMap.get());
         }
         m_hookMgr.AddDevice(i);
         m_hookMgr.SyncPairingInfo(i);
@@ -367,8 +377,11 @@ void CVexmoorDlg::openDongles(std::int32_t& result) {
         if (config.IsModified()) {
             config.UpdateConfig(i, true);
         }
+        m_hotkeys.RegisterPaste(i);
     }
-    m_hookMgr.SetCurrentDongle(0);
+    // Once every dongle's configuration is in: a client sync above may already have registered some.
+    m_hotkeys.RegisterAll();
+    m_hookMgr.MakeCurrent(0);
     ShowClientNames();
     if (count != 0) {
         CheckVersion();
@@ -384,6 +397,7 @@ void CVexmoorDlg::ShowConfigLabels(std::uint16_t dongle) {
 
 void CVexmoorDlg::RefreshConfig(std::uint16_t dongle) {
     logger().print(__FILE__, __LINE__, "%z4[INFO] Reflash system configulation.\n");
+    m_hookMgr.SetSensitivity(m_context.config.GetConfigValueDW(dongle, MOUSE_Sensitivity));
     ShowConfigLabels(dongle);
     if (m_context.config.GetConfigValueDW(dongle, SYSTEM_KeyMapUse) == 1 && m_keyMap) {
         const std::int32_t r = m_keyMap->Load(dongle);
@@ -604,10 +618,33 @@ void CVexmoorDlg::WindowProc(const tw::msg::Message& message) {
                 m_chat->OnLineSent();
             }
             break;
+        case UM_LOCK_WINDOW:
+            if (w == 1) {
+                OnLockWindow();
+            }
+            break;
+        case WM_HOTKEY:
+            OnHotKey(static_cast<int>(w));
+            break;
         case WM_HOOK_KEY:
+            // Only the hotkey of the dongles receiving input is looked for here; the hook thread looks again.
+            if ((static_cast<std::uint32_t>(l) & tw::hook::kKeyReleased) == 0 && m_hookMgr.IsForwarding() &&
+                m_hotkeys.Check(m_hookMgr.ModifierMask(), w & 0xFF).match ==
+                    CHotkeyOption::Match::ReturnToPc) {
+                m_context.runtime.post(m_queue, UM_SET_FORWARDING, 0);
+                m_context.trans.Device_Flush(m_hookMgr.CurrentDongle());
+            }
+            m_context.runtime.post(m_hookThread.ThreadId(), message.message, w, l);
+            break;
         case WM_HOOK_BUTTON:
         case WM_HOOK_WHEEL:
             m_context.runtime.post(m_hookThread.ThreadId(), message.message, w, l);
+            break;
+        case WM_HOOK_MOTION:
+            m_hookMgr.OnHookMotion(static_cast<int>(static_cast<std::intptr_t>(w)), static_cast<int>(l));
+            break;
+        case WM_PARK_BEGIN:
+            m_hookMgr.OnParkBegin(static_cast<int>(static_cast<std::intptr_t>(w)), static_cast<int>(l));
             break;
         default:
             break;
@@ -634,6 +671,9 @@ void CVexmoorDlg::OnTimer(std::uintptr_t id) {
             break;
         case kTimerInitialJob:
             RunInitialJob();
+            break;
+        case kTimerClientSelection:
+            OnClientSelection();
             break;
         case kTimerPairingSync:
             m_hookMgr.SyncPairingInfo(m_hookMgr.CurrentDongle());
@@ -977,6 +1017,75 @@ void CVexmoorDlg::OnShowSplash(std::uintptr_t kind, std::intptr_t which) {
         default:
             break;
     }
+}
+
+void CVexmoorDlg::OnHotKey(int id) {
+    if (m_context.trans.Device_Count() == 0 || m_hookMgr.IsHotkeyEdit()) {
+        return;
+    }
+    logger().print(__FILE__, __LINE__, "%z5==== Detect Hotkey Action === \n");
+    if (!m_hookMgr.IsLocal()) {
+        return;
+    }
+    const std::uint16_t count =
+        std::min<std::uint16_t>(m_context.trans.Device_Count(), CHookMgr::kMaxDongles);
+    if (id >= CHotkeyOption::kIdDongle && id < CHotkeyOption::kIdDongle + count) {
+        m_hookMgr.MakeCurrent(static_cast<std::uint16_t>(id - CHotkeyOption::kIdDongle));
+        m_hookMgr.SetSwitchPending(false);
+        SetTimer(kTimerClientSelection, 100);
+    } else if (const auto client = m_hotkeys.ClientOfId(id)) {
+        m_hotkeys.SwitchClient(client->first, client->second);
+    } else if (id == CHotkeyOption::kIdDisconnect) {
+        const std::uint16_t dongle = m_hookMgr.CurrentDongle();
+        if (m_context.config.GetConfigValueDW(dongle, HOTKEY_DiscUse) != 0) {
+            m_context.trans.Device_CommDisc(dongle);
+            DisplayConnection(dongle, CHookMgr::kStateConnectable, false);
+        }
+    } else if (id == CHotkeyOption::kIdPaste) {
+        m_context.runtime.post(m_queue, WM_COMMAND, ID_TRAY_PASTE);
+    }
+}
+
+// Timer 2, after a dongle hotkey: input goes to the dongle's client, which is connected to first when
+// the dongle only waits for one.
+void CVexmoorDlg::OnClientSelection() {
+    const std::uint16_t dongle = m_hookMgr.CurrentDongle();
+    switch (m_hookMgr.ConnState(dongle)) {
+        case CHookMgr::kStateConnected:
+            m_hookMgr.StartForwardingAfterConnection();
+            break;
+        case CHookMgr::kStateConnectable: {
+            // A client that cannot be reached leaves input on the PC.
+            BDAddr address{};
+            if (m_context.trans.Device_GetBDAddr(dongle, 0, address) == 0 &&
+                m_hotkeys.SelectClient(dongle, address) == 0) {
+                m_hookMgr.StartForwardingAfterConnection();
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// The lock-state window is made once, when forwarding first starts, and never shown; its thread keeps the
+// lock keys in step.
+void CVexmoorDlg::OnLockWindow() {
+    if (m_lockDialog) {
+        return;
+    }
+    m_lockDialog = std::make_unique<CLockDialog>(m_context, m_hookMgr);
+    if (m_context.timerThreads) {
+        m_lockDialog->Start();
+    }
+}
+
+void CVexmoorDlg::ReportRefusedHotkeys(const std::vector<std::wstring>& texts) {
+    std::string text = Text(str::kHotkeyRefused);
+    for (const std::wstring& hotkey : texts) {
+        text += "\n" + Utf8FromWide(hotkey);
+    }
+    m_views.messageBox(text, Text(str::kAppTitle), MessageBoxKind::Warning);
 }
 
 void CVexmoorDlg::Leave() {

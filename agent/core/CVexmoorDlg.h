@@ -11,8 +11,12 @@
 #include "agent/core/AgentContext.h"
 #include "agent/core/CAgentThread.h"
 #include "agent/core/CClipboardPasteKey.h"
+#include "agent/core/CEventThreadProc.h"
 #include "agent/core/CHookMgr.h"
+#include "agent/core/CHookThread.h"
 #include "agent/core/CHostChatDlg.h"
+#include "agent/core/CHotkeyOption.h"
+#include "agent/core/CLockDialog.h"
 #include "agent/core/CNewBTDlg.h"
 #include "agent/core/CPairingProcedure.h"
 #include "agent/core/CSetClientDlg.h"
@@ -69,6 +73,11 @@ class CVexmoorDlg final : public IMessageWindow {
     void PostDeviceEvent(const tw::sys::DeviceEvent& event);
 
     CHookMgr& HookMgr() { return m_hookMgr; }
+    CHotkeyOption& Hotkeys() { return m_hotkeys; }
+    CHookThread& HookThreadObject() { return m_hookThreadObject; }
+    CAgentThread& EventThread() { return m_eventThread; }
+    // The lock-state window; null before forwarding first started.
+    CLockDialog* LockDialog() { return m_lockDialog.get(); }
     int Language() const { return m_language; }
     bool IsInitialJobDone() const { return m_initialJobDone; }
     bool IsPairingInProgress() const { return m_pairingInProgress; }
@@ -109,6 +118,10 @@ class CVexmoorDlg final : public IMessageWindow {
     void OnSetForwarding(bool start);
     void OnConnState(std::uint16_t dongle, std::intptr_t state);
     void OnShowSplash(std::uintptr_t kind, std::intptr_t which);
+    void OnHotKey(int id);
+    void OnClientSelection();
+    void OnLockWindow();
+    void ReportRefusedHotkeys(const std::vector<std::wstring>& texts);
     void OnPairingProgress();
     void OnClientSetup(std::uintptr_t action, std::uint16_t dongle);
     void OnChildWindowClosed(int dialog);
@@ -130,9 +143,13 @@ class CVexmoorDlg final : public IMessageWindow {
     const bool m_autoStarted;
     tw::msg::QueueId m_queue;
     CHookMgr m_hookMgr;
+    CHotkeyOption m_hotkeys;
+    CHookThread m_hookThreadObject;
+    CEventThreadProc m_eventThreadProc;
     CAgentThread m_eventThread;
     CAgentThread m_hookThread;
     std::unique_ptr<IKeyMap> m_keyMap;
+    std::unique_ptr<CLockDialog> m_lockDialog;
 
     int m_language = 0;
     bool m_visible = false;

@@ -33,6 +33,8 @@
 #include "platform/sys/SystemLanguage.h"
 #include "platform/sys/VolumeOfFile.h"
 #include "platform/sys/XdgWebBrowser.h"
+#include "platform/x11/XHotkeys.h"
+#include "platform/x11/XInputInjector.h"
 #include "platform/x11/XKeyboardModel.h"
 #include "platform/x11/XPointer.h"
 
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<tw::x11::XPointer> pointer = tw::x11::XPointer::create();
     CConfigMgr& config = CConfigMgr::getInstance();
     config.setPointer(pointer.get());
+    // Forwarding's lock keys and pointer calibration, and the hotkeys while input is on the PC.
+    std::unique_ptr<tw::x11::XInputInjector> injector = tw::x11::XInputInjector::create();
+    std::unique_ptr<tw::x11::XHotkeys> hotkeys = tw::x11::XHotkeys::create();
 
     std::unique_ptr<tw::sys::IDeviceEvents> deviceEvents = tw::hid::createDeviceEvents();
     tw::sys::LogindPowerEvents powerEvents;
@@ -87,6 +92,9 @@ int main(int argc, char** argv) {
     tw::sys::SpawnProgramStarter programStarter;
     context.http = &http;
     context.programStarter = &programStarter;
+    context.pointer = pointer.get();
+    context.injector = injector.get();
+    context.hotkeyRegistry = hotkeys.get();
 
     QtAgentViews views(runtime);
     CVexmoorApp agent(context, views);

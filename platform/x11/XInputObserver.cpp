@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <thread>
 
+#include "platform/x11/PointerPosition.h"
+
 namespace tw::x11 {
 namespace {
 
@@ -160,14 +162,9 @@ bool XInputObserver::applyCapture() {
                                             XI_RawButtonPress, XI_RawButtonRelease});
         if (m_pointerTaken) {
             // Motion counts from where the pointer is now.
-            Window rootReturn = 0;
-            Window child = 0;
             int x = 0;
             int y = 0;
-            int winX = 0;
-            int winY = 0;
-            unsigned mask = 0;
-            XQueryPointer(display, root, &rootReturn, &child, &x, &y, &winX, &winY, &mask);
+            queryPointerPosition(display, x, y);
             m_x = x;
             m_y = y;
             m_companionDue = false;
@@ -280,14 +277,9 @@ void XInputObserver::handle(XEvent& event) {
             m_sink->onWheel(raw->detail == 4 ? kWheelNotch : -kWheelNotch);
         }
     } else if (type == XI_RawMotion && m_wantPositions && !pointerTaken) {
-        Window root = 0;
-        Window child = 0;
         int x = 0;
         int y = 0;
-        int winX = 0;
-        int winY = 0;
-        unsigned mask = 0;
-        if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &winX, &winY, &mask)) {
+        if (queryPointerPosition(display, x, y)) {
             m_sink->onPointerMove(x, y);
         }
     }

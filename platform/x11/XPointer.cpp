@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "platform/x11/PointerPosition.h"
+
 namespace tw::x11 {
 namespace {
 constexpr int kNeutralSpeed = 10;
@@ -15,13 +17,7 @@ std::unique_ptr<XPointer> XPointer::create() {
 
 bool XPointer::position(int& x, int& y) {
     std::lock_guard lock(m_mutex);
-    Display* display = m_connection->display();
-    Window root = 0;
-    Window child = 0;
-    int winX = 0;
-    int winY = 0;
-    unsigned mask = 0;
-    return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &winX, &winY, &mask);
+    return queryPointerPosition(m_connection->display(), x, y);
 }
 
 bool XPointer::warp(int x, int y) {

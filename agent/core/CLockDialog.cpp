@@ -1,0 +1,67 @@
+#include "agent/core/CLockDialog.h"
+
+#include <system_error>
+
+#include "agent/core/CHookMgr.h"
+#include "agent/core/CLockKey.h"
+#include "platform/sys/IClock.h"
+
+CLockDialog::CLockDialog(const AgentContext& context, CHookMgr& hooks)
+    : m_context(context), m_hooks(hooks), m_waiter(context.clock.createWaiter()) {}
+
+CLockDialog::~CLockDialog() {
+    m_stop.store(true);
+    m_waiter->wake();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+bool CLockDialog::Start() {
+    if (m_thread.joinable()) {
+        return true;
+    }
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void CLockDialog::run() {
+    auto wait = [this](std::chrono::milliseconds period) {
+        const auto deadline = m_context.clock.now() + period;
+        while (!m_stop.load() && m_context.clock.now() < deadline) {
+            m_waiter->waitUntil(deadline);
+        }
+        return !m_stop.load();
+    };
+    if (!wait(kFirstCycle)) {
+        return;
+    }
+    while (wait(kPeriod)) {
+        Cycle();
+    }
+}
+
+void CLockDialog::Cycle() {
+    if (!m_hooks.IsDevicePollingEnabled() || m_hooks.IsLocal()) {
+        return;
+    }
+    const std::uint16_t dongle = m_hooks.CurrentDongle();
+    if (m_hooks.ConnState(dongle) != CHookMgr::kStateConnected) {
+        return;
+    }
+    m_hooks.LockKeys().Synchronise(dongle);
+    const std::uint32_t lamps = m_hooks.ClientLamps(dongle);
+    std::lock_guard guard(m_labelLock);
+    for (int label : {kNumLabel, kCapsLabel, kScrollLabel}) {
+        m_labels[label] = (lamps & (1u << label)) ? "ON" : "OFF";
+    }
+}
+
+std::array<std::string, 3> CLockDialog::Labels() const {
+    std::lock_guard guard(m_labelLock);
+    return m_labels;
+}

@@ -1,0 +1,396 @@
+// Forwarding without a display: key events through the event and hook threads to a virtual client, the
+// pointer's words, the hotkeys and the lock keys, against virtual dongles on virtual time.
+#include <gtest/gtest.h>
+
+#include "agent/core/AgentStrings.h"
+#include "agent/core/CHookThread.h"
+#include "agent/core/CHotkeyOption.h"
+#include "lib/keys/IKeyMap.h"
+#include "lib/settings/ConfigMgr.h"
+#include "tests/agent/ForwardingRig.h"
+
+namespace {
+
+using namespace tw::agent;
+using namespace std::chrono_literals;
+namespace vk = tw::input::vk;
+
+// ------------------------------------------------------------------------------------------------
+// Keys
+
+struct KeyStroke {
+    unsigned virtualKey;
+    std::uint8_t scan;
+    bool extended;
+    bool released;
+};
+struct KeyCase {
+    const char* name;
+    std::vector<KeyStroke> events;
+    std::vector<std::uint16_t> words;
+};
+
+class KeyWords : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyWords, ReachTheClient) {
+    ForwardingRig f;
+    f.startForwarding();
+    for (const KeyStroke& e : GetParam().events) f.key(e.virtualKey, e.scan, e.extended, e.released);
+    EXPECT_EQ(f.words(), GetParam().words);
+    EXPECT_TRUE(f.client().pressedKeys().empty());
+    EXPECT_EQ(f.client().modifiers(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forwarding, KeyWords,
+    ::testing::Values(
+        KeyCase{"HeldLetterSendsOneDownAndOneUp",
+                {{'A', 0x1E, false, false},
+                 {'A', 0x1E, false, false},
+                 {'A', 0x1E, false, false},
+                 {'A', 0x1E, false, true}},
+                {0x2404, 0x2504}},
+        KeyCase{
+            "RightCtrlIsTheCtrlBit", {{0xA3, 0x1D, true, false}, {0xA3, 0x1D, true, true}}, {0x2601, 0x2701}},
+        KeyCase{
+            "RightAltIsTheAltBit", {{0xA5, 0x38, true, false}, {0xA5, 0x38, true, true}}, {0x2604, 0x2704}},
+        KeyCase{"KeypadSeven", {{0x24, 0x47, false, false}, {0x24, 0x47, false, true}}, {0x245F, 0x255F}},
+        KeyCase{"Home", {{0x24, 0x47, true, false}, {0x24, 0x47, true, true}}, {0x244A, 0x254A}},
+        KeyCase{"NumLock", {{0x90, 0x45, true, false}, {0x90, 0x45, true, true}}, {0x2453, 0x2553}},
+        KeyCase{"Pause", {{0x13, 0x45, false, false}, {0x13, 0x45, false, true}}, {0x2448, 0x2548}},
+        KeyCase{"ExtendedEnterAndSlash",
+                {{0x0D, 0x1C, true, false},
+                 {0x0D, 0x1C, true, true},
+                 {0x6F, 0x35, true, false},
+                 {0x6F, 0x35, true, true}},
+                {0x2428, 0x2528, 0x2438, 0x2538}},
+        KeyCase{"HangulKeyGetsAReleaseOfItsOwn", {{0x15, 0xF2, false, false}}, {0x2490, 0x2590}},
+        KeyCase{"HanjaKeyGetsAReleaseOfItsOwn", {{0x19, 0xF1, false, false}}, {0x2491, 0x2591}},
+        KeyCase{"HangulOnTheRightAltPosition",
+                {{0x15, 0x38, true, false}, {0x15, 0x38, true, true}},
+                {0x2490, 0x2590}},
+        KeyCase{"ReleaseOfAKeyNeverPressedIsDropped", {{'B', 0x30, false, true}}, {}},
+        KeyCase{
+            "InjectedKeyWithoutScanCodeIsDropped", {{'Q', 0x00, false, false}, {'Q', 0x00, false, true}}, {}},
+        KeyCase{"ShiftedLetter",
+                {{0xA0, 0x2A, false, false},
+                 {'A', 0x1E, false, false},
+                 {'A', 0x1E, false, true},
+                 {0xA0, 0x2A, false, true}},
+                {0x2602, 0x2404, 0x2504, 0x2702}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Forwarding, ASeventhKeyIsRefusedAndItsReleaseDroppedToo) {
+    ForwardingRig f;
+    f.startForwarding();
+    // Ctrl, Shift and Alt, then letters until the table holds seven keys.
+    f.press(0xA2, 0x1D);
+    f.press(0xA0, 0x2A);
+    f.press(0xA4, 0x38);
+    const std::uint8_t letters[] = {0x1E, 0x30, 0x2E, 0x20, 0x12};  // A B C D E
+    for (std::uint8_t scan : letters) f.press('A', scan);
+    f.press('F', 0x21);  // an eighth
+    for (std::uint8_t scan : letters) f.release('A', scan);
+    f.release('F', 0x21);
+    f.release(0xA2, 0x1D);
+    f.release(0xA0, 0x2A);
+    f.release(0xA4, 0x38);
+    const auto words = f.words();
+    EXPECT_EQ(std::count(words.begin(), words.end(), 0x2408), 0) << "E, the seventh key down, is refused";
+    EXPECT_EQ(std::count(words.begin(), words.end(), 0x2508), 0);
+    EXPECT_EQ(std::count(words.begin(), words.end(), 0x2409), 0);
+    EXPECT_EQ(words.size(), 2u * 7u);
+    EXPECT_TRUE(f.a.logged("[INFO] Can't use above 6 key at the same time."));
+    EXPECT_EQ(f.a.hooks().PressedKeys().downCount, 0);
+}
+
+TEST(Forwarding, AKeyMapSwallowsTheSourceAndSendsTheReplacementOnItsRelease) {
+    ForwardingRig f;
+    f.a.configure(SYSTEM_KeyMapUse, 1);
+    f.a.startRunning();
+    IKeyMap* keyMap = f.a.hooks().KeyMap();
+    ASSERT_NE(keyMap, nullptr);
+    keyMap->ActiveKeymapGrp(0);
+    // Ctrl+A to Shift+Home: the editor stores Home's scan code as the replacement.
+    keyMap->SetKeyMapInfo(0, 0, 'A', 1, CHIDTrans::kHotkeyCtrl, 'A', 0, CHIDTrans::kHotkeyShift, 0x47, 0);
+    f.a.connect(0);
+    ASSERT_TRUE(f.a.hooks().IsKeyMapOn());
+
+    f.press(0xA2, 0x1D);
+    f.press('A', 0x1E);
+    f.release('A', 0x1E);
+    f.release(0xA2, 0x1D);
+    // The replacement's scan code carries no extended flag, so it is the keypad's Home.
+    EXPECT_EQ(f.words(), (std::vector<std::uint16_t>{0x2601, 0x2701, 0x2602, 0x245F, 0x255F, 0x2702}));
+    EXPECT_TRUE(f.client().pressedKeys().empty());
+
+    f.tap('A', 0x1E);
+    EXPECT_EQ(f.words(), (std::vector<std::uint16_t>{0x2404, 0x2504})) << "without Ctrl, A is A";
+}
+
+TEST(Forwarding, FunctionKeysFollowTheSpecialKeyGroupOfTheClient) {
+    ForwardingRig f;
+    f.startForwarding();
+    const std::uint32_t group = f.a.hooks().SpecialKeyGroup();
+    ASSERT_LT(group, 4u);
+    SpcKeyGroupInfo& keys = f.a.config.getSpcKeyInfo(0)[group];
+    keys.keys[1] = 10;   // F2: mute
+    keys.keys[11] = 25;  // F12: a code the dongle knows beyond the named ones
+    keys.keys[0] = 19;   // F1: power, then back to the PC
+    f.tap(0x71, 0x3C);   // F2
+    f.tap(0x7B, 0x58);   // F12
+    f.tap(0x72, 0x3D);   // F3: none in the group, an ordinary key
+    const auto words = f.words();
+    EXPECT_EQ(words.size(), 6u);
+    EXPECT_EQ(std::vector<std::uint16_t>(words.end() - 2, words.end()),
+              (std::vector<std::uint16_t>{0x243C, 0x253C}));
+    EXPECT_TRUE(f.client().consumerKeys().empty());
+
+    f.tap(0x70, 0x3B);  // F1
+    ASSERT_TRUE(f.awaitForwarding(false));
+    EXPECT_TRUE(f.a.logged("[DEBUG] Post event to return to PC!"));
+    EXPECT_TRUE(f.client().consumerKeys().empty());
+}
+
+// A mouse-only dongle's client is no keyboard: the keys stay with the PC and are not sent.
+TEST(Forwarding, AMouseOnlyDongleLeavesTheKeysToThePc) {
+    ForwardingRig f;
+    f.a.configure(SYSTEM_DeviceFunc, 4);
+    f.startForwarding();
+    EXPECT_EQ(f.a.hookCalls().mode, 4u) << "the keyboard stays with the PC";
+    f.client().clearLog();
+    f.tap('A', 0x1E);
+    f.a.runtime.post(f.a.window->EventThread().ThreadId(), WM_HOOK_BUTTON, tw::hook::WM_LBUTTONDOWN, 0);
+    ASSERT_TRUE(f.a.await([&] { return !f.client().log().empty(); }));
+    EXPECT_EQ(f.client().log().front().word, 0x2801) << "only the button";
+}
+
+// ------------------------------------------------------------------------------------------------
+// Pointer
+
+// Motion as the main window hands it on, then one tick of the sender.
+std::pair<int, int> sentMotion(ForwardingRig& f, std::initializer_list<std::pair<int, int>> moves) {
+    CHookThread& thread = f.a.window->HookThreadObject();
+    const int x0 = f.client().pointerX();
+    const int y0 = f.client().pointerY();
+    for (auto [dx, dy] : moves) thread.OnMotion(dx, dy);
+    thread.SendMotion();
+    return {f.client().pointerX() - x0, f.client().pointerY() - y0};
+}
+
+TEST(Forwarding, MotionIsScaledBySensitivityAndClampedPerEvent) {
+    struct Case {
+        std::uint32_t sensitivity;
+        int dx;
+        int sent;
+    };
+    for (const Case c : {Case{5, 10, 10}, Case{7, 10, 20}, Case{7, 3, 3}, Case{0, 10, 2}, Case{5, 5000, 2047},
+                         Case{5, -5000, -2047}}) {
+        ForwardingRig f;
+        f.a.configure(MOUSE_Sensitivity, c.sensitivity);
+        f.startForwarding();
+        EXPECT_EQ(sentMotion(f, {{c.dx, 0}}), std::make_pair(c.sent, 0))
+            << "sensitivity " << c.sensitivity << ", dx " << c.dx;
+    }
+}
+
+TEST(Forwarding, MotionBeyondOneWordWithinAPeriodIsSplitNotWrapped) {
+    ForwardingRig f;
+    f.startForwarding();
+    f.client().clearLog();
+    EXPECT_EQ(sentMotion(f, {{2000, -1500}, {2000, -1500}, {1000, 10}}), std::make_pair(5000, -2990));
+    EXPECT_EQ(f.client().log().size(), 6u) << "three commands of two words";
+    EXPECT_EQ(sentMotion(f, {}), std::make_pair(0, 0)) << "nothing is left over";
+}
+
+TEST(Forwarding, MotionFromTheDesktopIsParkedAndDividedByTheMeasuredScale) {
+    ForwardingRig f;
+    f.desktop.scale = 2;
+    f.startForwarding();
+    EXPECT_EQ(f.desktop.accel, (tw::input::PointerAcceleration{0, 0, 0})) << "acceleration off";
+    EXPECT_EQ(f.a.hooks().ParkX(), 1920 + 640) << "the primary monitor's centre";
+    EXPECT_EQ(f.desktop.x, f.a.hooks().ParkX());
+    EXPECT_EQ(f.desktop.y, f.a.hooks().ParkY());
+    f.a.post(WM_HOOK_MOTION, static_cast<std::uintptr_t>(f.a.hooks().ParkX() + 7), f.a.hooks().ParkY() - 4);
+    EXPECT_EQ(f.desktop.x, f.a.hooks().ParkX()) << "parked again";
+    ASSERT_TRUE(f.a.await([&] { return f.a.window->HookThreadObject().IsMotionSenderRunning(); }));
+    const int x0 = f.client().pointerX();
+    ASSERT_TRUE(f.a.await([&] {
+        f.a.window->HookThreadObject().SendMotion();
+        return f.client().pointerX() != x0;
+    }));
+    EXPECT_EQ(f.client().pointerX() - x0, 3);
+
+    f.a.post(UM_SET_FORWARDING, 0);
+    EXPECT_FALSE(f.a.window->HookThreadObject().IsMotionSenderRunning()) << "no 8 ms wake-ups while local";
+    EXPECT_EQ(f.desktop.accel, (tw::input::PointerAcceleration{2, 4, 1}));
+    EXPECT_EQ(f.desktop.pointerSpeed, 10);
+}
+
+TEST(Forwarding, ButtonsAndWheel) {
+    ForwardingRig f;
+    f.startForwarding();
+    f.client().clearLog();
+    CHookThread& thread = f.a.window->HookThreadObject();
+    thread.OnButton(tw::hook::WM_LBUTTONDOWN, 0);
+    thread.OnButton(tw::hook::WM_RBUTTONDOWN, 0);
+    thread.OnButton(tw::hook::WM_LBUTTONUP, 0);
+    thread.OnWheel(120);
+    thread.OnWheel(static_cast<std::uintptr_t>(-120) & 0xFFFF);
+    thread.OnWheel(static_cast<std::uintptr_t>(-480) & 0xFFFF);
+    thread.OnButton(tw::hook::WM_RBUTTONUP, 0);
+    std::vector<std::uint16_t> words;
+    for (const auto& entry : f.client().log()) words.push_back(entry.word);
+    EXPECT_EQ(words, (std::vector<std::uint16_t>{0x2801, 0x2803, 0x2802, 0x2901, 0x2900, 0x2900, 0x2800}));
+    EXPECT_EQ(f.client().buttons(), 0);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Hotkeys
+
+TEST(Hotkeys, EachDongleAndClientHasItsIdentifierAndSharedDongleHotkeysRegisterOnce) {
+    ForwardingRig f(2, 2);
+    f.a.startRunning();
+    const auto& ids = f.hotkeys.registered;
+    using tw::input::kModControl, tw::input::kModShift;
+    EXPECT_EQ(ids.at(3000), std::make_pair(kModShift, unsigned{vk::Up}));
+    EXPECT_EQ(ids.count(3001), 0u) << "the second dongle shares Shift+Up";
+    EXPECT_EQ(ids.at(3006), std::make_pair(kModControl, unsigned{vk::F1}));
+    EXPECT_EQ(ids.at(3007), std::make_pair(kModControl, unsigned{vk::F1 + 1}));
+    const DevHotkey targets = f.a.hooks().TargetSet();
+    EXPECT_EQ(targets.count, 2);
+    EXPECT_TRUE(f.a.views.boxes.empty()) << "the agent's own combinations are no refusal";
+
+    // Both dongles receive what is forwarded.
+    f.a.connect(0, 1);
+    f.a.connect(0, 0);
+    ASSERT_TRUE(f.a.hooks().IsForwarding());
+    f.tap('A', 0x1E);
+    f.tap('X', 0x2D);
+    EXPECT_EQ(f.words(0, 0), (std::vector<std::uint16_t>{0x2404, 0x2504, 0x241B, 0x251B}));
+    EXPECT_EQ(f.words(0, 1), (std::vector<std::uint16_t>{0x2404, 0x2504, 0x241B, 0x251B}));
+}
+
+TEST(Hotkeys, ACombinationAnotherProgramHoldsIsToldToTheUser) {
+    ForwardingRig f;
+    f.hotkeys.heldElsewhere.insert({tw::input::kModControl, (vk::F1 + 1)});
+    f.a.configure(SYSTEM_Lang, 2);
+    f.a.startRunning();
+    const auto& boxes = f.a.views.boxes;
+    const auto box = std::find_if(boxes.begin(), boxes.end(), [&](const auto& b) {
+        return b.text.find(f.a.lang(str::kHotkeyRefused)) != std::string::npos;
+    });
+    ASSERT_NE(box, boxes.end());
+    EXPECT_NE(box->text.find("Control+F2"), std::string::npos);
+    EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.text == box->text; }),
+              1)
+        << "told once";
+    EXPECT_EQ(f.hotkeys.registered.count(3007), 0u);
+}
+
+TEST(Hotkeys, TheDongleHotkeyStartsAndEndsForwardingOnlyWithExactlyItsModifiers) {
+    ForwardingRig f;
+    f.a.startRunning();
+    f.a.sim.bus.dongle(0).module().clientConnects(AgentRig::client(0));
+    f.a.run(200);
+    f.a.hooks().Polling().Cycle();  // seen, forwarding started once the modifiers are up
+    f.a.post(UM_SET_FORWARDING, 0);
+    ASSERT_FALSE(f.a.hooks().IsForwarding());
+
+    // While local the system hotkey starts forwarding.
+    f.a.post(WM_HOTKEY, 3000);
+    f.a.run(100);
+    EXPECT_TRUE(f.a.hooks().IsForwarding());
+
+    // While forwarding: Ctrl+Shift+Up is not the hotkey, Shift+Up is.
+    f.press(0xA2, 0x1D);
+    f.press(0xA0, 0x2A);
+    f.tap(vk::Up, 0x48, true);
+    f.release(0xA2, 0x1D);
+    f.release(0xA0, 0x2A);
+    const auto words = f.words();
+    EXPECT_NE(std::find(words.begin(), words.end(), 0x2452), words.end()) << "Up went to the client";
+    f.press(0xA0, 0x2A);
+    f.tap(vk::Up, 0x48, true);
+    ASSERT_TRUE(f.awaitForwarding(false));
+    f.release(0xA0, 0x2A);
+    f.a.run(100);
+    EXPECT_TRUE(f.client().pressedKeys().empty());
+    EXPECT_EQ(f.client().modifiers(), 0) << "Shift was let go on the client";
+}
+
+TEST(Hotkeys, AClientHotkeyWhileForwardingSwitchesClientsAndKeepsForwarding) {
+    ForwardingRig f;
+    f.startForwarding();
+    f.press(0xA2, 0x1D);
+    f.tap((vk::F1 + 1), 0x3C);
+    f.release(0xA2, 0x1D);
+    // The switch disconnects client 0 and asks for client 1.
+    ASSERT_TRUE(f.a.await([&] { return f.a.hooks().IsSwitchPending() || f.a.hooks().IsExpectDisconnect(); }));
+    ASSERT_TRUE(f.a.await([&] {
+        return f.a.sim.bus.dongle(0).module().connectedClient() == std::optional(AgentRig::client(1));
+    }));
+    f.a.run(200);
+    f.a.poll();
+    f.a.poll();
+    EXPECT_TRUE(f.a.hooks().IsForwarding()) << "the disconnection of the switch was expected";
+    EXPECT_EQ(f.a.hooks().CurrentClient(0), 1);
+    f.tap('A', 0x1E);
+    auto words = f.words(1);
+    // Ctrl's release may come to the new client (which lets go of nothing) or be dropped after it connected.
+    words.erase(std::remove(words.begin(), words.end(), 0x2701), words.end());
+    EXPECT_EQ(words, (std::vector<std::uint16_t>{0x2404, 0x2504}));
+    EXPECT_EQ(f.client(0).modifiers(), 0) << "the first client let go of Ctrl";
+}
+
+TEST(Hotkeys, TheDisconnectHotkeyEndsTheConnectionAndForwarding) {
+    ForwardingRig f;
+    f.a.configure(HOTKEY_DiscUse, 1);
+    f.a.configure(HOTKEY_DisConn, std::wstring(L"Control+F12"));
+    f.startForwarding();
+    EXPECT_EQ(f.hotkeys.registered.count(CHotkeyOption::kIdDisconnect), 1u);
+    f.press(0xA2, 0x1D);
+    f.tap((vk::F1 + 11), 0x58);
+    ASSERT_TRUE(f.awaitForwarding(false));
+    ASSERT_TRUE(f.a.await([&] { return !f.a.sim.bus.dongle(0).module().connectedClient().has_value(); }));
+}
+
+// ------------------------------------------------------------------------------------------------
+// Lock keys
+
+TEST(LockKeys, ThePcFollowsTheClientWhileForwardingAndGetsItsOwnStateBack) {
+    using namespace tw::input;
+    ForwardingRig f;
+    f.a.keyboard.setLockState(kNumLockOn);
+    f.startForwarding();
+    CLockDialog* lockWindow = f.a.window->LockDialog();
+    ASSERT_NE(lockWindow, nullptr) << "made when forwarding first started";
+
+    f.client().setLockLamps(tw::sim::kCapsLockLamp);
+    f.a.poll();
+    lockWindow->Cycle();
+    EXPECT_EQ(f.a.keyboard.lockState(), kCapsLockOn);
+    EXPECT_EQ(f.desktop.lockPresses(), (std::vector<unsigned>{vk::NumLock, vk::Capital}));
+    EXPECT_EQ(f.desktop.strokes.front().virtualKey, vk::Cancel) << "bracketed";
+    EXPECT_EQ(lockWindow->Labels(), (std::array<std::string, 3>{"OFF", "ON", "OFF"}));
+    EXPECT_TRUE(f.client().log().empty()) << "the injected keys never reach the client";
+
+    f.desktop.strokes.clear();
+    lockWindow->Cycle();
+    EXPECT_TRUE(f.desktop.strokes.empty()) << "in step: nothing to do";
+
+    f.a.post(UM_SET_FORWARDING, 0);
+    EXPECT_EQ(f.a.keyboard.lockState(), kNumLockOn);
+}
+
+TEST(LockKeys, AClientThatNeverTellsItsLampsLeavesThePcAlone) {
+    ForwardingRig f;
+    f.startForwarding();
+    f.client().setReportsLamps(false);
+    f.client().setLockLamps(tw::sim::kCapsLockLamp);
+    f.a.window->LockDialog()->Cycle();
+    EXPECT_TRUE(f.a.logged("[DEBUG] Couldn't get the Lock-Key info.!!"));
+    EXPECT_TRUE(f.desktop.strokes.empty());
+}
+
+}  // namespace
