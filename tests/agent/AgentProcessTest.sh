@@ -274,6 +274,70 @@ case "$scenario" in
     [ "$(ctl client-text)" = "Où ça ? 5 €" ] || fail "the client shows '$(ctl client-text)'"
     ;;
 
+  forwarding)
+    # One keyboard and mouse driving two clients: typed and held keys, the pointer, buttons and wheel, the
+    # lock keys kept in step, a client switch by its hotkey and the way back to the PC by the dongle's.
+    start_daemon --interface 2.1
+    a=11:22:33:44:55:66 b=11:22:33:44:55:67
+    ctl client-add $a --pin 0000 >/dev/null
+    ctl client-add $b --pin 0000 >/dev/null
+    acceleration() { xset q | sed -n 's/.*acceleration: *\([0-9/]*\).*/\1/p'; }
+    caps() { xset q | sed -n 's/.*Caps Lock: *\([a-z]*\).*/\1/p'; }
+    accel_before=$(acceleration)
+    start_agent "$bin/VandroAir" agent.log -as
+    wait_log "## All initial job -  Done!!"
+    ctl client-connect $a >/dev/null
+    wait_log "<<<<<<<<<<<< Start Hooking"
+    sleep 0.5
+    holds_nothing() { ! ctl clients | grep -q holds; }
+    xdotool type --delay 30 "Hi there"
+    for _ in $(seq 100); do [ "$(ctl client-text $a)" = "Hi there" ] && break; sleep 0.05; done
+    [ "$(ctl client-text $a)" = "Hi there" ] || fail "client A shows '$(ctl client-text $a)'"
+    # A held key is one press and one release, whatever the PC's auto-repeat makes of it.
+    xdotool keydown a && sleep 1.2 && xdotool keyup a
+    sleep 0.3
+    [ "$(ctl log | grep -c 'key down 0x04')" = 1 ] || fail "a held A sent $(ctl log | grep -c 'key down 0x04') presses"
+    # Pointer, buttons and wheel; the PC's pointer stays where it was parked.
+    pointer_at() { xdotool getmouselocation | sed 's/ screen.*//'; }
+    parked=$(pointer_at)
+    xdotool mousemove_relative -- 37 -23
+    xdotool mousemove_relative -- 100 0
+    xdotool click 1 click 3 click 4 click 5
+    sleep 0.3
+    sum_x=$(ctl log | awk '/pointer x/ { s += $NF } END { print s + 0 }')
+    sum_y=$(ctl log | awk '/pointer y/ { s += $NF } END { print s + 0 }')
+    [ "$sum_x $sum_y" = "137 -23" ] || fail "the client's pointer moved $sum_x $sum_y"
+    [ "$(pointer_at)" = "$parked" ] || fail "the PC's pointer moved from $parked to $(pointer_at)"
+    ctl log | grep -q 'buttons 0x01' || fail "no left button"
+    ctl log | grep -q 'wheel forward' && ctl log | grep -q 'wheel backward' || fail "no wheel"
+    # The client turns Caps Lock on by itself: the PC follows within a second or so.
+    [ "$(caps)" = off ] || fail "Caps Lock on at the start"
+    ctl client-lock $a caps >/dev/null
+    for _ in $(seq 60); do [ "$(caps)" = on ] && break; sleep 0.05; done
+    [ "$(caps)" = on ] || fail "the PC's Caps Lock did not follow the client"
+    ! ctl log | grep -q 'key down 0x39' || fail "the PC's own Caps Lock stroke reached the client"
+    # Control+F2 switches to client B; forwarding goes on there.
+    xdotool key ctrl+F2
+    for _ in $(seq 200); do ctl clients | grep "^$b" | grep -q connected && break; sleep 0.05; done
+    ctl clients | grep "^$b" | grep -q connected || fail "client B did not connect: $(ctl clients)"
+    wait_log "######### Connected ###########"
+    sleep 0.5
+    xdotool type --delay 30 "ok"
+    for _ in $(seq 100); do [ "$(ctl client-text $b)" = "ok" ] && break; sleep 0.05; done
+    [ "$(ctl client-text $b)" = "ok" ] || fail "client B shows '$(ctl client-text $b)'"
+    [ "$(grep -c 'Stop Hooking' "$dir/agent.log")" = 0 ] || fail "the switch stopped forwarding"
+    # Shift+Up: back to the PC, with its Caps Lock as it was and its acceleration back.
+    xdotool key shift+Up
+    wait_log "<<<<<<<<<<<< Stop Hooking"
+    sleep 0.3
+    [ "$(caps)" = off ] || fail "the PC's Caps Lock was not put back"
+    [ "$(acceleration)" = "$accel_before" ] || fail "acceleration $(acceleration), was $accel_before"
+    holds_nothing || fail "a client holds something: $(ctl clients)"
+    xdotool type "pc"
+    sleep 0.3
+    [ "$(ctl client-text $b)" = "ok" ] || fail "typing on the PC reached the client"
+    ;;
+
   *)
     echo "unknown scenario $scenario" >&2
     exit 2
