@@ -21,6 +21,7 @@ class RecordingHotkeys final : public IHotkeySet {
   public:
     void RegisterAll() override { ++registered; }
     void UnregisterAll() override { ++unregistered; }
+    std::optional<DevHotkey> TargetSetOf(std::uint16_t) const override { return std::nullopt; }
     int registered = 0;
     int unregistered = 0;
 };
