@@ -268,6 +268,9 @@ case "$scenario" in
     sleep 0.5
     xdotool key Down Down Return  # Paste
     wait_for "no chat window" visible_window "^VandroAir$"
+    # A French keymap holds every character, so xdotool types them as keys; a character it has to map onto
+    # a spare key first may reach the window before the new mapping does, and be lost.
+    setxkbmap fr
     xdotool windowfocus --sync "$(visible_window "^VandroAir$")" type "Où ça ? 5 €"
     xdotool key Return
     for _ in $(seq 200); do [ "$(ctl client-text)" = "Où ça ? 5 €" ] && break; sleep 0.05; done
