@@ -78,6 +78,8 @@ class CVexmoorDlg final : public IMessageWindow {
     CAgentThread& EventThread() { return m_eventThread; }
     // The lock-state window; null before forwarding first started.
     CLockDialog* LockDialog() { return m_lockDialog.get(); }
+    // The key map of the dongles; null when their key-map version is unknown.
+    IKeyMap* KeyMap() { return m_keyMap.get(); }
     int Language() const { return m_language; }
     bool IsInitialJobDone() const { return m_initialJobDone; }
     bool IsPairingInProgress() const { return m_pairingInProgress; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "agent/core/IHostChatView.h"
+#include "agent/core/IKeyMapView.h"
 #include "agent/core/IMessageWindow.h"
 #include "agent/core/INewBTView.h"
 #include "agent/core/IPinInputView.h"
@@ -105,6 +106,7 @@ class IAgentViews {
     virtual std::unique_ptr<ISetClientView> createSetClientView(ISetClientEvents& events) = 0;
     virtual std::unique_ptr<INewBTView> createNewBTView(INewBTEvents& events) = 0;
     virtual std::unique_ptr<ISetExpertView> createSetExpertView(ISetExpertEvents& events) = 0;
+    virtual std::unique_ptr<IKeyMapView> createKeyMapView(IKeyMapEvents& events) = 0;
     // The chat window; what the user does in it reaches `events`.
     virtual std::unique_ptr<IHostChatView> createHostChatView(IHostChatEvents& events) = 0;
 

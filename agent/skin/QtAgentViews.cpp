@@ -19,6 +19,7 @@
 #include "agent/skin/AppIcon.h"
 #include "agent/skin/DevListView.h"
 #include "agent/skin/HostChatView.h"
+#include "agent/skin/KeyMapView.h"
 #include "agent/skin/MainWindowView.h"
 #include "agent/skin/NewBTView.h"
 #include "agent/skin/NoticeWindow.h"
@@ -273,6 +274,10 @@ std::unique_ptr<IHostChatView> QtAgentViews::createHostChatView(IHostChatEvents&
 std::u16string QtAgentViews::clipboardText() const {
     // Plain text only: an image or other data without a text form gives nothing.
     return QGuiApplication::clipboard()->text(QClipboard::Clipboard).toStdU16String();
+}
+
+std::unique_ptr<IKeyMapView> QtAgentViews::createKeyMapView(IKeyMapEvents& events) {
+    return std::make_unique<KeyMapView>(events);
 }
 
 void QtAgentViews::endProcess(int exitCode) {

@@ -61,6 +61,7 @@ class QtAgentViews : public IAgentViews {
     std::unique_ptr<ISetClientView> createSetClientView(ISetClientEvents& events) override;
     std::unique_ptr<INewBTView> createNewBTView(INewBTEvents& events) override;
     std::unique_ptr<ISetExpertView> createSetExpertView(ISetExpertEvents& events) override;
+    std::unique_ptr<IKeyMapView> createKeyMapView(IKeyMapEvents& events) override;
     std::unique_ptr<IHostChatView> createHostChatView(IHostChatEvents& events) override;
 
     std::u16string clipboardText() const override;

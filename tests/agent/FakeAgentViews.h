@@ -9,6 +9,7 @@
 
 #include "agent/core/IAgentViews.h"
 #include "tests/agent/FakeHostChatView.h"
+#include "tests/agent/FakeSettingsViews.h"
 #include "tests/agent/FakeWindowViews.h"
 
 // Views that only remember what the core asked of them, answer message boxes from a script (OK, or Yes
@@ -171,6 +172,8 @@ class FakeAgentViews final : public IAgentViews {
         return view;
     }
     std::u16string clipboardText() const override { return clipboard; }
+    FakeSettingsViews settings;
+    std::unique_ptr<IKeyMapView> createKeyMapView(IKeyMapEvents& e) override { return settings.keyMap(e); }
 
     void endProcess(int code) override { exitCode = code; }
 

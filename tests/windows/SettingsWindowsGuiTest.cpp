@@ -1,0 +1,119 @@
+// The settings windows in Qt on an X server of their own, driven through their controls (found by their
+// identifiers) against the agent on a virtual dongle.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+
+#include "agent/core/CKeyMapDlg.h"
+#include "agent/core/SettingsStrings.h"
+#include "agent/skin/QtAgentViews.h"
+#include "platform/input/VirtualKeys.h"
+#include "tests/windows/WindowRig.h"
+// Last: the X server's header, whose macros clash with names above.
+#include "tests/agent/QtTestEnvironment.h"
+
+namespace {
+
+using namespace tw::agent;
+namespace vk = tw::input::vk;
+
+// X key codes of the keys the tests press.
+constexpr int kKeyA = 38;
+constexpr int kKeyQ = 24;
+constexpr int kKeyHome = 110;
+
+class SettingsGui : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!QtEnvironment::application) GTEST_SKIP() << "no Xvfb or trayer";
+        r.start(views);
+        // Message boxes are answered with their default button once they show, and remembered.
+        QObject::connect(&dismisser, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back(box->text().toStdString());
+                box->defaultButton() ? box->defaultButton()->click() : box->accept();
+            }
+        });
+        dismisser.start(20);
+    }
+    // Runs `script` once the modal window `dialog` is up (as the user would act in it).
+    void whenShown(int dialog, std::function<void(QWidget&)> script) {
+        auto* timer = new QTimer(&dismisser);
+        QObject::connect(timer, &QTimer::timeout, [timer, dialog, script] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QString::number(dialog)) return;
+            timer->stop();
+            script(*modal);
+            timer->deleteLater();
+        });
+        timer->start(20);
+    }
+    template <typename Widget>
+    static Widget* find(QWidget& window, int id) {
+        auto* widget = window.findChild<Widget*>(QString::number(id));
+        EXPECT_NE(widget, nullptr) << "control " << id;
+        return widget;
+    }
+    // A key pressed in a capture field with modifiers held, as X reports it.
+    void press(QWidget* field, std::vector<unsigned> held, int xKeycode) {
+        for (unsigned m : held) r.a.keyboard.setKeyDown(m, true);
+        QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, xKeycode, 0, 0);
+        QApplication::sendEvent(field, &down);
+        for (unsigned m : held) r.a.keyboard.setKeyDown(m, false);
+    }
+
+    WindowRig r{nullptr};
+    TestViews views{r.a.runtime};
+    QTimer dismisser;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(SettingsGui, KeyMapEditorMapsAKeyThroughItsControlsAndRegistersIt) {
+    whenShown(IDD_KEYMAP, [&](QWidget& w) {
+        auto* clients = find<QComboBox>(w, IDC_KEYMAP_CLIENT);
+        EXPECT_EQ(clients->count(), 2);
+        EXPECT_EQ(clients->currentText().toStdString(), "Bluetooth1");
+        EXPECT_FALSE(find<QComboBox>(w, IDC_KEYMAP_FIXED)->isEnabled());
+        // Ctrl+Alt+Q replaced by the fixed entry Alt+Control+Delete, for the first client.
+        press(find<QWidget>(w, IDC_KEYMAP_SOURCE), {vk::Control, vk::Menu}, kKeyQ);
+        find<QRadioButton>(w, IDC_KEYMAP_BY_LIST)->click();
+        find<QComboBox>(w, IDC_KEYMAP_FIXED)->setCurrentIndex(4);
+        find<QPushButton>(w, IDC_KEYMAP_ADD)->click();
+        // Ctrl+A replaced by Shift+Home typed in the replacement field, for the second client.
+        clients->setCurrentIndex(1);
+        auto* list = find<QTreeWidget>(w, IDC_KEYMAP_LIST);
+        EXPECT_EQ(list->topLevelItemCount(), 0) << "only the chosen client's group shows";
+        find<QRadioButton>(w, IDC_KEYMAP_BY_KEYS)->click();
+        press(find<QWidget>(w, IDC_KEYMAP_SOURCE), {vk::Control}, kKeyA);
+        auto* replacement = find<QWidget>(w, IDC_KEYMAP_REPLACEMENT);
+        replacement->setFocus();
+        press(replacement, {vk::Shift}, kKeyHome);
+        find<QPushButton>(w, IDC_KEYMAP_ADD)->click();
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "Control+a");
+        EXPECT_EQ(list->topLevelItem(0)->text(2).toStdString(), "Shift+Home");
+        EXPECT_TRUE(find<QPushButton>(w, IDC_KEYMAP_DELETE)->isEnabled());
+        find<QPushButton>(w, IDC_KEYMAP_REGISTER)->click();
+    });
+    EXPECT_EQ(CKeyMapDlg(*r.host, r.keyMap(), 0).DoModal(), IDOK);
+    EXPECT_EQ(boxes, std::vector<std::string>{r.a.lang(str::kKeyMapSaved)});
+    auto stored = r.storedKeyMap();
+    stored->ActiveKeymapGrp(0);
+    EXPECT_EQ(stored->GetMapKeyTo(0, 'Q'), 0xEFFF);
+    stored->ActiveKeymapGrp(1);
+    EXPECT_EQ(stored->GetMapKeyTo(0, 'A'), 0xEF50);
+    EXPECT_EQ(stored->GetMapMaskTo(0, 'A'), 0x04);
+    EXPECT_EQ(r.a.config.GetConfigValueDW(0, SYSTEM_KeyMapNum), 1u) << "the rows of the list shown last";
+}
+
+}  // namespace
