@@ -7,6 +7,7 @@
 #include "agent/core/AgentStrings.h"
 #include "agent/core/CDevListDlg.h"
 #include "agent/core/CSetExpertDlg.h"
+#include "agent/core/CSettingDlg.h"
 #include "agent/core/CTickerDlg.h"
 #include "agent/core/CUpdateDlg.h"
 #include "agent/core/IAgentViews.h"
@@ -598,6 +599,11 @@ void CVexmoorDlg::WindowProc(const tw::msg::Message& message) {
                 m_specialKeyTest->OnRunMessage(message);
             }
             break;
+        case CSettingDlg::UM_REFRESH_DONGLES:
+            if (m_settings) {
+                m_settings->RefreshDongles();
+            }
+            break;
         case UM_LED_STATE:
             for (std::uint16_t j = 0; j < m_context.trans.Device_Count() && j < CHookMgr::kMaxDongles; ++j) {
                 DisplayConnection(j, m_hookMgr.ConnState(j), true);
@@ -790,14 +796,17 @@ void CVexmoorDlg::OpenSpecialKeyTest() {
 }
 
 void CVexmoorDlg::OpenSettings() {
-    // Until the settings window has its other pages, Settings opens the Expert page alone.
     if (m_context.trans.Device_Count() == 0) {
         m_views.messageBox(Text(str::kNoDongle), Text(str::kAppTitle), MessageBoxKind::Information);
         return;
     }
-    const std::uint16_t dongle = m_hookMgr.CurrentDongle();
-    if (CSetExpertDlg(m_windowHost, dongle).DoModal() == IDOK) {
-        RefreshConfig(dongle);
+    CSettingDlg settings(m_windowHost, m_keyMap.get(),
+                         [this](std::uint16_t) { OpenUpdateDialog(); });
+    m_settings = &settings;
+    const int result = settings.DoModal();
+    m_settings = nullptr;
+    if (result == IDOK) {
+        RefreshConfig(m_hookMgr.CurrentDongle());
     }
 }
 

@@ -31,6 +31,7 @@
 
 class IAgentViews;
 class IKeyMap;
+class CSettingDlg;
 
 // The main window's logic, the hub of the agent: its initialisation opens the dongles, loads the language
 // and hook libraries and starts the threads; afterwards it handles every message of its queue (the
@@ -180,4 +181,6 @@ class CVexmoorDlg final : public IMessageWindow {
     CTextTransfer m_textTransfer;
     CClipboardPasteKey m_pasteKey;
     std::unique_ptr<CHostChatDlg> m_chat;
+    // The settings window while it is open (it runs modally inside OpenSettings).
+    CSettingDlg* m_settings = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "agent/core/IHostChatView.h"
+#include "agent/core/IHotKeyView.h"
 #include "agent/core/IKeyMapView.h"
 #include "agent/core/IMessageWindow.h"
 #include "agent/core/INewBTView.h"
@@ -13,6 +14,7 @@
 #include "agent/core/IProgView.h"
 #include "agent/core/ISetClientView.h"
 #include "agent/core/ISetExpertView.h"
+#include "agent/core/ISettingView.h"
 #include "agent/core/ISpckeyListView.h"
 #include "agent/core/ISpecialKeyTestView.h"
 #include "agent/core/ISpecialKeyView.h"
@@ -113,6 +115,9 @@ class IAgentViews {
     // --- Clipboard ---
     // Its text; empty when it holds none (nothing, or only an image).
     virtual std::u16string clipboardText() const = 0;
+    virtual std::unique_ptr<IHotKeyView> createHotKeyView(IHotKeyEvents& events) = 0;
+    // The settings window; its Expert page reports to `expert`.
+    virtual std::unique_ptr<ISettingView> createSettingView(ISettingEvents& events, ISetExpertEvents& expert) = 0;
 
     // --- The process ---
     // Ends the process at once with the code: no window is destroyed any more, no thread is waited for.

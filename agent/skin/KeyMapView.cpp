@@ -165,15 +165,7 @@ void KeyMapView::setFieldText(Field which, std::string_view text) {
     field(which)->setText(qt(text));
 }
 
-void KeyMapView::focusAfter(Field which, bool backwards) {
-    QWidget* next = backwards ? field(which)->previousInFocusChain() : field(which)->nextInFocusChain();
-    // Focus moves on to the next control that takes it, as Tab would.
-    for (int tries = 0; next && tries < 64 && !(next->isEnabled() && next->focusPolicy() & Qt::TabFocus);
-         ++tries) {
-        next = backwards ? next->previousInFocusChain() : next->nextInFocusChain();
-    }
-    if (next) next->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-}
+void KeyMapView::focusAfter(Field, bool backwards) { focusNextPrevChild(!backwards); }
 
 void KeyMapView::setRows(const std::vector<KeyMapRow>& rows) {
     m_filling = true;

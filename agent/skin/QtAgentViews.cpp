@@ -19,6 +19,7 @@
 #include "agent/skin/AppIcon.h"
 #include "agent/skin/DevListView.h"
 #include "agent/skin/HostChatView.h"
+#include "agent/skin/HotKeyView.h"
 #include "agent/skin/KeyMapView.h"
 #include "agent/skin/MainWindowView.h"
 #include "agent/skin/NewBTView.h"
@@ -28,6 +29,7 @@
 #include "agent/skin/QtText.h"
 #include "agent/skin/SetClientView.h"
 #include "agent/skin/SetExpertView.h"
+#include "agent/skin/SettingView.h"
 #include "agent/skin/SpckeyListView.h"
 #include "agent/skin/SpecialKeyTestView.h"
 #include "agent/skin/SpecialKeyView.h"
@@ -278,6 +280,15 @@ std::u16string QtAgentViews::clipboardText() const {
 
 std::unique_ptr<IKeyMapView> QtAgentViews::createKeyMapView(IKeyMapEvents& events) {
     return std::make_unique<KeyMapView>(events);
+}
+
+std::unique_ptr<IHotKeyView> QtAgentViews::createHotKeyView(IHotKeyEvents& events) {
+    return std::make_unique<HotKeyView>(events);
+}
+
+std::unique_ptr<ISettingView> QtAgentViews::createSettingView(ISettingEvents& events,
+                                                              ISetExpertEvents& expert) {
+    return std::make_unique<SettingView>(events, expert);
 }
 
 void QtAgentViews::endProcess(int exitCode) {

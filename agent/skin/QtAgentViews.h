@@ -65,6 +65,9 @@ class QtAgentViews : public IAgentViews {
     std::unique_ptr<IHostChatView> createHostChatView(IHostChatEvents& events) override;
 
     std::u16string clipboardText() const override;
+    std::unique_ptr<IHotKeyView> createHotKeyView(IHotKeyEvents& events) override;
+    std::unique_ptr<ISettingView> createSettingView(ISettingEvents& events,
+                                                    ISetExpertEvents& expert) override;
 
     void endProcess(int exitCode) override;
 

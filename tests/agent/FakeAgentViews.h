@@ -174,6 +174,10 @@ class FakeAgentViews final : public IAgentViews {
     std::u16string clipboardText() const override { return clipboard; }
     FakeSettingsViews settings;
     std::unique_ptr<IKeyMapView> createKeyMapView(IKeyMapEvents& e) override { return settings.keyMap(e); }
+    std::unique_ptr<IHotKeyView> createHotKeyView(IHotKeyEvents& e) override { return settings.hotKey(e); }
+    std::unique_ptr<ISettingView> createSettingView(ISettingEvents& e, ISetExpertEvents& x) override {
+        return settings.setting(e, x);
+    }
 
     void endProcess(int code) override { exitCode = code; }
 

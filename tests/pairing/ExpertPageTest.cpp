@@ -7,6 +7,8 @@
 #include "agent/core/AgentIds.h"
 #include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
+#include "agent/core/CSetExpertDlg.h"
+#include "agent/core/CWindowTimers.h"
 #include "agent/core/WindowStrings.h"
 #include "lib/base/LangFormat.h"
 #include "tests/agent/AgentRig.h"
@@ -25,7 +27,10 @@ class Expert : public testing::Test {
     Expert() : dongle(a.addDongle()) { a.startRunning(); }
     void settings(std::function<void(FakeSetExpertView&)> script) {
         a.views.windows.expertScript = std::move(script);
-        a.post(WM_COMMAND, ID_TRAY_SETTINGS);
+        CWindowTimers timers(a.runtime, a.window->Queue());
+        const WindowHost host{a.context, a.views, a.hooks(), timers, a.window->Queue()};
+        CSetExpertDlg(host, 0).DoModal();
+        a.run(0);
     }
     BDAddr ownAddress() {
         BDAddr addr{};
