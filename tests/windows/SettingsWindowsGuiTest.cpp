@@ -10,11 +10,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 
 #include "agent/core/CKeyMapDlg.h"
+#include "agent/core/CSettingDlg.h"
 #include "agent/core/SettingsStrings.h"
 #include "agent/skin/QtAgentViews.h"
 #include "platform/input/VirtualKeys.h"
@@ -114,6 +117,29 @@ TEST_F(SettingsGui, KeyMapEditorMapsAKeyThroughItsControlsAndRegistersIt) {
     EXPECT_EQ(stored->GetMapKeyTo(0, 'A'), 0xEF50);
     EXPECT_EQ(stored->GetMapMaskTo(0, 'A'), 0x04);
     EXPECT_EQ(r.a.config.GetConfigValueDW(0, SYSTEM_KeyMapNum), 1u) << "the rows of the list shown last";
+}
+
+TEST_F(SettingsGui, SettingsPagesChangeTheDongleThroughTheirControls) {
+    whenShown(IDD_SETTINGS, [&](QWidget& w) {
+        auto* pages = find<QStackedWidget>(w, IDC_SETTINGS_PAGE_AREA);
+        EXPECT_FALSE(find<QWidget>(w, IDC_SETTINGS_DONGLES)->isVisible()) << "the dongle list stays hidden";
+        EXPECT_EQ(pages->currentWidget()->objectName().toStdString(), std::to_string(IDD_SET_BASIC));
+        EXPECT_EQ(find<QLabel>(w, IDC_BASIC_HOTKEY)->text().toStdString(), "Shift+Up");
+        find<QCheckBox>(w, IDC_BASIC_LED)->click();
+        find<QRadioButton>(w, IDC_BASIC_SECOND_LANGUAGE)->click();
+        find<QPushButton>(w, IDC_SETTINGS_INPUT_BUTTON)->click();
+        EXPECT_EQ(pages->currentWidget()->objectName().toStdString(), std::to_string(IDD_SET_INPUT));
+        EXPECT_EQ(w.findChild<QLabel*>("title")->text().toStdString(), "- " + r.a.lang(str::kInputPage));
+        find<QSlider>(w, IDC_INPUT_SENSITIVITY)->setValue(8);
+        find<QPushButton>(w, IDC_SETTINGS_EXPERT_BUTTON)->click();
+        EXPECT_EQ(pages->currentWidget()->objectName().toStdString(), std::to_string(IDD_SET_EXPERT));
+        find<QPushButton>(w, IDOK)->click();
+    });
+    EXPECT_EQ(CSettingDlg(*r.host, &r.keyMap(), {}).DoModal(), IDOK);
+    EXPECT_EQ(boxes, std::vector<std::string>{r.a.lang(str::kLanguageChanged)});
+    EXPECT_EQ(r.a.config.GetConfigValueDW(0, SYSTEM_LEDOnOff), 2u);
+    EXPECT_EQ(r.a.config.GetConfigValueDW(0, SYSTEM_Lang), 2u);
+    EXPECT_EQ(r.a.config.GetConfigValueDW(0, MOUSE_Sensitivity), 8u);
 }
 
 }  // namespace
