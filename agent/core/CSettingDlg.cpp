@@ -46,7 +46,7 @@ int CSettingDlg::DoModal() {
     texts.nameCaption = m_host.Text(str::kDeviceNameCaptionOnPage);
     texts.addressCaption = m_host.Text(str::kAddressCaption);
     texts.versionCaption = m_host.Text(str::kVersionCaption);
-    texts.update = m_host.Text(str::kUpdateButton);
+    texts.update = m_host.Text(str::kUpdateCheckButton);
     texts.link = m_host.Text(str::kSupportLink);
     m_view->setTexts(texts);
     CConfigMgr& config = m_host.context.config;
