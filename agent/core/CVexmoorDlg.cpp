@@ -801,7 +801,7 @@ void CVexmoorDlg::OpenSettings() {
         return;
     }
     CSettingDlg settings(m_windowHost, m_keyMap.get(),
-                         [this](std::uint16_t) { OpenUpdateDialog(); });
+                         [this](std::uint16_t dongle) { OpenUpdateDialog(dongle); });
     m_settings = &settings;
     const int result = settings.DoModal();
     m_settings = nullptr;
