@@ -18,6 +18,7 @@ inline constexpr std::uint32_t kAutoStartBox = 638;
 inline constexpr std::uint32_t kAutoStartSet = 636;
 inline constexpr std::uint32_t kKeyMapUseBox = 634;
 inline constexpr std::uint32_t kLanguageChanged = 598;
+inline constexpr std::uint32_t kOneDongleForUpdate = 540;
 
 // Key-map editor.
 inline constexpr std::uint32_t kKeyMapClient = 433;

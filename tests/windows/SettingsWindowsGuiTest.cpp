@@ -24,6 +24,8 @@
 #include "tests/windows/WindowRig.h"
 // Last: the X server's header, whose macros clash with names above.
 #include "tests/agent/QtTestEnvironment.h"
+// X's event name, not Qt's.
+#undef KeyPress
 
 namespace {
 
