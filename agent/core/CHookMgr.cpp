@@ -230,10 +230,11 @@ void CHookMgr::StartHooking() {
     SetRecovery(true);
     const std::uint32_t mode = hookModeOf(m_context.config.GetConfigValueDW(dongle, SYSTEM_DeviceFunc));
     m_mode.store(mode, std::memory_order_relaxed);
-    bool hooked = m_hookLibrary.installHook(MainWindow()) != 0;
-    if (hooked && (mode & tw::hook::kModeMouseCapture)) {
+    // Measured before the hooks are in: the measuring move is the agent's own and must not reach the client.
+    if (mode & tw::hook::kModeMouseCapture) {
         calibratePointer(dongle);
     }
+    bool hooked = m_hookLibrary.installHook(MainWindow()) != 0;
     // A desktop that would not give the keyboard or the pointer (another program holds it) must not leave
     // keys going to both sides: input stays on the PC.
     hooked = hooked && static_cast<std::uint32_t>(m_hookLibrary.setMode(mode)) == mode;

@@ -30,6 +30,10 @@ struct KeyCase {
     std::vector<std::uint16_t> words;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class KeyWords : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyWords, ReachTheClient) {
