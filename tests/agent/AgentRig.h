@@ -91,7 +91,10 @@ class AgentRig {
   public:
     static constexpr BDAddr kPhone{0x66, 0x55, 0x44, 0x33, 0x22, 0x11};  // "11:22:33:44:55:66"
 
-    explicit AgentRig(const std::string& hookLibrary = "libfakehook.so") {
+    // With `processRuntime` the agent runs on the process's message runtime, the one a real hook library
+    // loaded into the process posts to; it is made on the rig's clock, so one such rig serves a process.
+    explicit AgentRig(const std::string& hookLibrary = "libfakehook.so", bool processRuntime = false)
+        : usesProcessRuntime(processRuntime) {
         xdg.Set("XDG_RUNTIME_DIR", xdg.root() / "run");
         std::filesystem::create_directories(xdg.root() / "run");
         std::filesystem::permissions(xdg.root() / "run", std::filesystem::perms::owner_all);
@@ -233,9 +236,12 @@ class AgentRig {
         return words;
     }
 
+    const bool usesProcessRuntime;
     XdgFolders xdg;
     SimRig sim;
-    tw::msg::MessageRuntime runtime{sim.clock};
+    tw::msg::MessageRuntime privateRuntime{sim.clock};
+    tw::msg::MessageRuntime& runtime =
+        usesProcessRuntime ? tw::msg::MessageRuntime::instance() : privateRuntime;
     CTkAccMem memory{sim.devices};
     NoticeRecorder notices;
     CLangLibrary language;

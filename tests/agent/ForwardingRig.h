@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "agent/core/AgentMessages.h"
@@ -109,10 +110,13 @@ class FakeDesktop final : public tw::input::IInputInjector, public tw::input::IP
 
 // The agent forwarding to a connected client of a virtual dongle, with a desktop of fakes: key events go
 // the way the hook library sends them (to the event thread), and what the client received is read from
-// its log. The 8 ms sender and the lock-state cycle are stepped by the test.
+// its log. The 8 ms sender and the lock-state cycle are stepped by the test. A real hook library (placed
+// in the program folder before the start) needs the process's message runtime.
 class ForwardingRig {
   public:
-    explicit ForwardingRig(int dongles = 1, int clients = 2) {
+    explicit ForwardingRig(int dongles = 1, int clients = 2,
+                           const std::string& hookLibrary = "libfakehook.so", bool processRuntime = false)
+        : a(hookLibrary, processRuntime) {
         for (int d = 0; d < dongles; ++d) a.addDongle(clients);
         a.context.pointer = &desktop;
         a.context.injector = &desktop;
