@@ -21,6 +21,7 @@
 #include "agent/core/AgentIds.h"
 #include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
+#include "agent/core/ISettingView.h"
 #include "agent/core/WindowStrings.h"
 #include "agent/skin/QtAgentViews.h"
 #include "agent/skin/QueuePump.h"
@@ -326,7 +327,8 @@ TEST_F(PairingGui, ExpertKeyboardThenMouseThenOkLoadsFunctionFour) {
     start(0);
     BDAddr before{};
     ASSERT_EQ(a.bcm.ReadOwnAddress(0, before), 0);
-    then("settings", [](QWidget* settings) {
+    then(QString::number(IDD_SETTINGS), [](QWidget* settings) {
+        click(settings, IDC_SETTINGS_EXPERT_BUTTON);
         control<QRadioButton>(settings, IDC_EXPERT_FUNCTION[2])->click();
         control<QRadioButton>(settings, IDC_EXPERT_FUNCTION[3])->click();
         click(settings, IDOK);
