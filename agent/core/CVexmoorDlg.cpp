@@ -814,7 +814,7 @@ void CVexmoorDlg::OpenChat() {
     if (!m_chat) {
         m_chat = std::make_unique<CHostChatDlg>(m_windowHost, m_textTransfer,
                                                 [this](std::uint16_t dongle, const BDAddr& address) {
-                                                    m_context.trans.Device_CommConn(dongle, &address);
+                                                    m_hotkeys.SelectClient(dongle, address);
                                                 });
     }
     m_chat->Show();
