@@ -119,10 +119,23 @@ TEST_F(SettingsWindow, InputPageChangeMask) {
         {"key-map box off", [](CSetInputDlg& p) { p.OnChecked(IDC_INPUT_KEYMAP_USE, false); },
          CSetInputDlg::kKeyMapUseChanged},
     };
-    ISettingEvents* noEvents = nullptr;
-    ISetExpertEvents* noExpert = nullptr;
+    // The page alone, outside its window: what the view reports goes nowhere.
+    struct NoEvents final : ISettingEvents, ISetExpertEvents {
+        void OnPage(SettingsPage) override {}
+        void OnDongleChosen(int) override {}
+        void OnChecked(SettingsPage, int, bool) override {}
+        void OnClicked(SettingsPage, int) override {}
+        void OnSliderReleased(int) override {}
+        void OnLink() override {}
+        void OnRename(std::string_view) override {}
+        void OnFunction(std::uint32_t) override {}
+        void OnRepair() override {}
+        void OnClientSetup() override {}
+        void OnOk() override {}
+        void OnCancel() override {}
+    } noEvents;
     for (const Case& c : cases) {
-        FakeSettingView view(*noEvents, *noExpert);
+        FakeSettingView view(noEvents, noEvents);
         CSetInputDlg page(*r.host, view, 0, &r.keyMap());
         page.Load();
         c.steps(page);
