@@ -72,6 +72,17 @@ class AgentGui : public ::testing::Test {
         }
         return false;
     }
+    // One dongle whose client, on a French layout, is connected; texts typed for the French layout.
+    tw::sim::SimClient& runningWithFrenchClient() {
+        a.addDongle();
+        a.configure(SYSTEM_Lang, 2);
+        a.configure(PASTE_Locale, 2);
+        a.startRunning();
+        tw::sim::SimClient& client = *a.sim.bus.dongle(0).module().client(AgentRig::kPhone);
+        client.setLayout(tw::sim::ClientLayout::Fr);
+        a.connect(0);
+        return client;
+    }
     QLabel* label(int id) { return views.mainWindow()->findChild<QLabel*>(QString::number(id)); }
     std::string labelText(int id) { return label(id)->text().toStdString(); }
 
@@ -166,13 +177,7 @@ TEST_F(AgentGui, WithTwoDonglesTheConnectButtonAsksWhichOne) {
 // The clipboard and the chat window type on a French client, read from its screen,
 // which decodes the keys with the layout's real keymap.
 TEST_F(AgentGui, TheClipboardsTextIsTypedOnTheClientInItsLayoutAndAnImageIsNot) {
-    a.addDongle();
-    a.configure(SYSTEM_Lang, 2);
-    a.configure(PASTE_Locale, 2);
-    a.startRunning();
-    tw::sim::SimClient& client = *a.sim.bus.dongle(0).module().client(AgentRig::kPhone);
-    client.setLayout(tw::sim::ClientLayout::Fr);
-    a.connect(0);
+    tw::sim::SimClient& client = runningWithFrenchClient();
     const auto typed = [&](const std::string& text) {
         return a.await([&] {
             QApplication::processEvents();
@@ -192,13 +197,7 @@ TEST_F(AgentGui, TheClipboardsTextIsTypedOnTheClientInItsLayoutAndAnImageIsNot) 
 }
 
 TEST_F(AgentGui, TheChatWindowSendsALineOnEnterAndBreaksItOnShiftEnter) {
-    a.addDongle();
-    a.configure(SYSTEM_Lang, 2);
-    a.configure(PASTE_Locale, 2);
-    a.startRunning();
-    tw::sim::SimClient& client = *a.sim.bus.dongle(0).module().client(AgentRig::kPhone);
-    client.setLayout(tw::sim::ClientLayout::Fr);
-    a.connect(0);
+    tw::sim::SimClient& client = runningWithFrenchClient();
 
     ASSERT_NE(views.trayIcon(), nullptr);
     views.trayIcon()->contextMenu()->findChild<QAction*>(QString::number(ID_TRAY_PASTE))->trigger();
