@@ -14,7 +14,10 @@ std::unique_ptr<MappedImage> MappedImage::open(const std::string& path, std::siz
     created = false;
     std::string pending;
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
+    if (fd >= 0) {
+        // A start killed between a commit's link and unlink left the image under both names.
+        ::unlink((path + ".new").c_str());
+    } else if (errno == ENOENT) {
         pending = path + ".new";
         // What an earlier start left under this name was never whole: it is ours to replace. A fresh,
         // exclusive file is never someone else's file reached through a link.

@@ -94,6 +94,11 @@ int serve(const std::vector<std::string>& args) {
         const std::string base = state + "/dongle" + std::to_string(n);
         // Half a pair would have to be made afresh together with the other half: refuse, so a kept flash
         // image (the user's settings on the dongle) is never overwritten.
+        // A start killed between committing a new pair's EEPROM and its flash leaves the EEPROM alone beside
+        // the flash's unfinished image. That pair was never served: it is made afresh.
+        if (!std::filesystem::exists(base + ".flash") && std::filesystem::exists(base + ".flash.new")) {
+            std::filesystem::remove(base + ".eeprom");
+        }
         const bool flashKept = std::filesystem::exists(base + ".flash");
         if (flashKept != std::filesystem::exists(base + ".eeprom")) {
             std::cerr << "tw-dongle-sim: " << base << (flashKept ? ".eeprom" : ".flash") << " is missing beside "
@@ -112,8 +117,9 @@ int serve(const std::vector<std::string>& args) {
         // A new pair of images gets the factory contents.
         options.formatStorage = flashCreated && eepromCreated;
         SimModule& module = bus.addDongle(options).module();
-        images.push_back(std::move(flash));
+        // The flash is committed last, so a kill between the two is recognisable by its unfinished image.
         images.push_back(std::move(eeprom));
+        images.push_back(std::move(flash));
 
         // A clients file that cannot be read costs the pairings only, never the images or the start.
         auto clients = std::make_unique<SimClientFile>(base + ".clients");

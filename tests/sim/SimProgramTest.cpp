@@ -280,7 +280,7 @@ TEST(SimProgram, AStartThatFailsOrIsKilledLeavesNoImageALaterStartWouldTake) {
     // Killed at any moment of its start: an image under its own name is always a whole factory image.
     const auto whole = [&](const char* file, std::size_t at, const std::string& expected) {
         const std::string bytes = contents(fs::path(state) / file);
-        return bytes.compare(at, expected.size(), expected) == 0;
+        return bytes.size() >= at + expected.size() && bytes.compare(at, expected.size(), expected) == 0;
     };
     for (int delayMs = 0; delayMs < 40; ++delayMs) {
         fs::remove_all(state);
@@ -302,6 +302,15 @@ TEST(SimProgram, AStartThatFailsOrIsKilledLeavesNoImageALaterStartWouldTake) {
     }
     EXPECT_TRUE(whole("dongle0.flash", 0, "TVK SERIAL FLASH"));
     EXPECT_TRUE(whole("dongle0.eeprom", 0x30, "Tarnwick"));
+
+    // Killed between the EEPROM's commit and the flash's: the EEPROM alone beside the unfinished flash.
+    fs::rename(fs::path(state) / "dongle0.flash", fs::path(state) / "dongle0.flash.new");
+    {
+        Program daemon(serve(socket));
+        EXPECT_TRUE(answers(socket));
+    }
+    EXPECT_TRUE(whole("dongle0.flash", 0, "TVK SERIAL FLASH"));
+    EXPECT_FALSE(fs::exists(fs::path(state) / "dongle0.flash.new"));
     fs::remove_all(dir);
 }
 
