@@ -6,13 +6,19 @@
 
 namespace {
 
+const char* g_folderName = kAppFolderName;
+
 bool AppFolderUnder(const std::filesystem::path& base, std::filesystem::path& out) {
     if (base.empty()) return false;
-    out = base / kAppFolderName;
+    out = base / g_folderName;
     return true;
 }
 
 }  // namespace
+
+void SetAppFolderName(const char* name) {
+    g_folderName = name;
+}
 
 bool GetProgramFolder(std::filesystem::path& out) {
     return AppFolderUnder(tw::sys::userFolders().dataHome(), out);

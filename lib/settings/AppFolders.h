@@ -5,6 +5,9 @@
 // The fixed name of the program's folders, its executable and its auto-start entry.
 inline constexpr char kAppFolderName[] = "VandroAir";
 
+// Another program's folders go by its own name: set once at its start, before any other thread runs.
+void SetAppFolderName(const char* name);
+
 // The program folder <data home>/VandroAir, the configuration folder <config home>/VandroAir (settings
 // and key-map backups) and the temporary folder <cache home>/VandroAir (downloads). False, with `out`
 // unchanged, when the system names no home folder for them.

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "lib/settings/IniFile.h"
+#include "lib/settings/ConfigKeyTable.h"
 
 namespace {
 
@@ -74,29 +74,25 @@ constexpr std::array<ConfigKeyInfo, CONFIG_KEY_COUNT> kKeys{{
     {L"SPECIAL", L"GroupName4", K::Text, nullptr, R::GroupName, nullptr},
 }};
 
-bool sameName(std::wstring_view a, std::wstring_view b) {
-    const ci_less_w less;
-    return !less(a, b) && !less(b, a);
-}
-
 }  // namespace
 
+const ConfigKeyTable& ConfigKeyTable::agent() {
+    static const ConfigKeyTable* const table = [] {
+        std::vector<ConfigTableKey> keys;
+        for (std::size_t i = 0; i < kKeys.size(); ++i) keys.push_back({static_cast<ConfigList>(i), kKeys[i]});
+        return new ConfigKeyTable(std::move(keys), kDefaultKeyCount, "tw_config", true);
+    }();
+    return *table;
+}
+
 const ConfigKeyInfo* configKeyInfo(ConfigList key) {
-    return key < kKeys.size() ? &kKeys[key] : nullptr;
+    return ConfigKeyTable::agent().info(key);
 }
 
 std::optional<ConfigList> findConfigKey(std::wstring_view section, std::wstring_view key) {
-    for (std::size_t i = 0; i < kKeys.size(); ++i) {
-        if (sameName(kKeys[i].section, section) && sameName(kKeys[i].key, key))
-            return static_cast<ConfigList>(i);
-    }
-    return std::nullopt;
+    return ConfigKeyTable::agent().find(section, key);
 }
 
 std::vector<ConfigList> configKeysOf(std::wstring_view section) {
-    std::vector<ConfigList> keys;
-    for (std::size_t i = 0; i < kKeys.size(); ++i) {
-        if (sameName(kKeys[i].section, section)) keys.push_back(static_cast<ConfigList>(i));
-    }
-    return keys;
+    return ConfigKeyTable::agent().keysOf(section);
 }

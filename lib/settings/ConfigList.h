@@ -69,7 +69,16 @@ enum ConfigList : std::uint32_t {
     SPECIAL_GroupName2,
     SPECIAL_GroupName3,
     SPECIAL_GroupName4,
-    CONFIG_KEY_COUNT
+    CONFIG_KEY_COUNT,  // the agent's keys end here
+    // Keys only the Mac build's table has.
+    HOTKEY_Value = CONFIG_KEY_COUNT,
+    HOTKEY_PC,
+    HOTKEY_PC_Value,
+    MOUSE_Recovery,
+    SYSTEM_FontName_Mac,
+    SYSTEM_FontSize_Mac,
+    PASTE_LangSpeed,
+    ALL_CONFIG_KEY_COUNT
 };
 
 inline constexpr int kDefaultKeyCount = SYSTEM_OpenDate1;  // 33
@@ -104,7 +113,7 @@ struct ConfigKeyInfo {
         readDefault;  // what a read falls back to under its rule (differs from the default for Lang)
 };
 
-// The table entry of a key; keys outside the enumeration have none.
+// The agent's table (ConfigKeyTable::agent()): the entry of a key, none for keys outside it.
 const ConfigKeyInfo* configKeyInfo(ConfigList key);
 // The key with this section and name (compared without regard to ASCII case), if it is one of ours.
 std::optional<ConfigList> findConfigKey(std::wstring_view section, std::wstring_view key);

@@ -83,7 +83,7 @@ void CConfigMgr::store(std::uint16_t device, const ConfigKeyInfo& info, std::wst
 }
 
 std::uint32_t CConfigMgr::GetConfigValueDW(std::uint16_t device, ConfigList key) {
-    const ConfigKeyInfo* info = configKeyInfo(key);
+    const ConfigKeyInfo* info = m_table->info(key);
     if (info == nullptr) return 0;
     if (key == SYSTEM_KeyMapVer) device = 0;  // one key-map format for every dongle
     switch (info->rule) {
@@ -106,7 +106,7 @@ std::uint32_t CConfigMgr::GetConfigValueDW(std::uint16_t device, ConfigList key)
 }
 
 std::wstring CConfigMgr::GetConfigValueSZ(std::uint16_t device, ConfigList key) {
-    const ConfigKeyInfo* info = configKeyInfo(key);
+    const ConfigKeyInfo* info = m_table->info(key);
     if (info == nullptr) return {};
     if (key == SYSTEM_KeyMapVer) device = 0;
     switch (info->rule) {
@@ -135,23 +135,23 @@ std::wstring CConfigMgr::GetConfigValueSZ(std::uint16_t device, ConfigList key) 
 }
 
 void CConfigMgr::SetConfigValue(std::uint16_t device, ConfigList key, std::uint32_t value) {
-    const ConfigKeyInfo* info = configKeyInfo(key);
+    const ConfigKeyInfo* info = m_table->info(key);
     if (info == nullptr) return;
     if (info->kind == ValueKind::Flag) value = value != 0;
     SetConfigValue(device, key, decimal(value));
 }
 
 void CConfigMgr::SetConfigValue(std::uint16_t device, ConfigList key, std::wstring_view value) {
-    const ConfigKeyInfo* info = configKeyInfo(key);
+    const ConfigKeyInfo* info = m_table->info(key);
     if (info == nullptr || device >= kMaxDevices) return;
     store(device, *info, value);
     // The language is also a setting of the user, read before any dongle is open.
-    if (key == SYSTEM_Lang) SetLangID(static_cast<int>(parseNumber(value)));
+    if (key == SYSTEM_Lang && m_table->keepsUserSettings()) SetLangID(static_cast<int>(parseNumber(value)));
 }
 
 std::wstring CConfigMgr::GetValueText(std::uint16_t device, std::wstring_view section,
                                       std::wstring_view key) {
-    if (const auto known = findConfigKey(section, key)) return GetConfigValueSZ(device, *known);
+    if (const auto known = m_table->find(section, key)) return GetConfigValueSZ(device, *known);
     const CIniFileW* text = ini(device);
     const auto* s = text ? text->GetSection(section) : nullptr;
     const auto* k = s ? s->GetKey(key) : nullptr;
@@ -160,7 +160,7 @@ std::wstring CConfigMgr::GetValueText(std::uint16_t device, std::wstring_view se
 
 void CConfigMgr::SetValueText(std::uint16_t device, std::wstring_view section, std::wstring_view key,
                               std::wstring_view value) {
-    if (const auto known = findConfigKey(section, key)) return SetConfigValue(device, *known, value);
+    if (const auto known = m_table->find(section, key)) return SetConfigValue(device, *known, value);
     if (CIniFileW* text = ini(device)) text->AddSection(section)->AddKey(key)->SetValue(std::wstring(value));
 }
 
@@ -171,7 +171,7 @@ std::string CConfigMgr::GetConfigText(std::uint16_t device) const {
 std::filesystem::path CConfigMgr::GetConfigFileName(std::uint16_t device) const {
     std::filesystem::path folder;
     if (!GetConfigFolder(folder)) return {};
-    return folder / ("tw_config" + std::to_string(device));
+    return folder / (m_table->fileStem() + std::to_string(device));
 }
 
 const USER0_HDR& CConfigMgr::header(std::uint16_t device) const {
@@ -311,7 +311,7 @@ std::optional<std::int32_t> CConfigMgr::restoreFromFile(std::uint16_t device) {
     if (error || size > kMaxTextSize || ReadConfigText(device, text) != 0) return std::nullopt;
     CIniFileW copy;
     copy.LoadText(text);
-    const ConfigKeyInfo& mac = *configKeyInfo(SYSTEM_DeviceMac);
+    const ConfigKeyInfo& mac = *m_table->info(SYSTEM_DeviceMac);
     const auto* section = copy.GetSection(mac.section);
     const auto* key = section ? section->GetKey(mac.key) : nullptr;
     const auto recorded = key ? dongleAddress(key->GetValue()) : std::nullopt;
@@ -336,16 +336,16 @@ bool CConfigMgr::Config_MakeDefault(std::uint16_t device) {
     const std::filesystem::path path = GetConfigFileName(device);
     if (path.empty() || !openFile(path, "wb")) return false;
     m_ini[device].RemoveAllSections();
-    for (int key = 0; key < kDefaultKeyCount; ++key) {
+    for (const ConfigTableKey& entry : m_table->defaults()) {
         // Between the disconnect hotkey and the mouse settings stands the user's mouse-recovery mark.
-        if (key == MOUSE_Sensitivity) SetRecovery(false);
-        applyDefault(device, static_cast<ConfigList>(key));
+        if (entry.id == MOUSE_Sensitivity && m_table->keepsUserSettings()) SetRecovery(false);
+        applyDefault(device, entry.id);
     }
     return m_ini[device].Save(path);
 }
 
 void CConfigMgr::applyDefault(std::uint16_t device, ConfigList key) {
-    SetConfigValue(device, key, std::wstring_view(configKeyInfo(key)->defaultText));
+    SetConfigValue(device, key, std::wstring_view(m_table->info(key)->defaultText));
 }
 
 void CConfigMgr::LoadSpcKey(std::uint16_t device) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/settings/ConfigKeyTable.h"
 #include "lib/settings/ConfigList.h"
 #include "lib/flash/FlashLayout.h"
 #include "lib/settings/IniFile.h"
@@ -69,6 +70,11 @@ class CConfigMgr : public CUserData {
 
     // Messages go to `notice` under the log's title; texts by number come from `language`.
     CConfigMgr(CTkAccMem& memory, tw::sys::IUserNotice& notice, const CLangLibrary& language);
+
+    // The keys this program's configuration holds: the agent's table unless the program chooses another
+    // before its first read.
+    void setKeyTable(const ConfigKeyTable& table) { m_table = &table; }
+    const ConfigKeyTable& keyTable() const { return *m_table; }
 
     // Where the mouse settings are captured from and applied to; none: both do nothing.
     void setPointer(tw::input::IPointer* pointer) { m_pointer = pointer; }
@@ -161,6 +167,7 @@ class CConfigMgr : public CUserData {
 
     tw::sys::IUserNotice& m_notice;
     const CLangLibrary& m_language;
+    const ConfigKeyTable* m_table = &ConfigKeyTable::agent();
     tw::input::IPointer* m_pointer = nullptr;
     AddressReader m_readAddress;
     std::atomic<bool> m_modified{false};
