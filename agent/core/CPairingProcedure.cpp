@@ -4,6 +4,7 @@
 #include "agent/core/WindowStrings.h"
 #include "lib/base/Utf8Text.h"
 #include "lib/device/HIDTrans.h"
+#include "lib/device/PinKeys.h"
 
 using namespace tw::agent;
 
@@ -25,10 +26,7 @@ void CPairingProcedure::RunPin(std::uint16_t dongle) {
 }
 
 void CPairingProcedure::SendPin(std::uint16_t dongle, const std::string& pin) {
-    CHIDTrans& trans = m_host.context.trans;
-    for (const char16_t unit : tw::Utf16FromUtf8(pin))
-        trans.Device_FakeKey(dongle, KEY_TYPE_KEY, static_cast<std::uint8_t>(unit & 0xFF));
-    trans.Device_FakeKey(dongle, KEY_TYPE_KEY, kPinEnd);
+    SendPinKeys(m_host.context.trans, dongle, tw::Utf16FromUtf8(pin));
 }
 
 void CPairingProcedure::CancelPairing(std::uint16_t dongle) {

@@ -22,9 +22,6 @@ class CPairingProcedure {
         // Starts timer 6, whose end runs the countdown.
         std::function<void()> startCountdownTimer;
     };
-    // The word that ends the PIN.
-    static constexpr std::uint8_t kPinEnd = 0x0A;
-
     CPairingProcedure(const WindowHost& host, MainWindow main);
 
     // UM_PAIRING_STARTED.

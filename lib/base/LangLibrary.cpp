@@ -1,5 +1,6 @@
 #include "lib/base/LangLibrary.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -37,24 +38,41 @@ bool isBlankOrComment(std::string_view line) {
     return first == std::string_view::npos || line[first] == '#';
 }
 
-// "<number>=<text>"; false for any other shape.
-bool parseEntry(std::string_view line, std::uint32_t& number, std::string& text) {
+bool isName(std::string_view key) {
+    const auto nameChar = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    return !key.empty() && !(key[0] >= '0' && key[0] <= '9') &&
+           std::all_of(key.begin(), key.end(), nameChar);
+}
+
+struct Texts {
+    std::unordered_map<std::uint32_t, std::string> numbered;
+    std::unordered_map<std::string, std::string> named;
+};
+
+// "<number>=<text>" or "<name>=<text>"; false for any other shape.
+bool parseEntry(std::string_view line, Texts& texts) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos || equals == 0) return false;
-    const char* begin = line.data();
-    const char* end = line.data() + equals;
-    const auto [stop, error] = std::from_chars(begin, end, number);
-    if (error != std::errc() || stop != end) return false;
-    text = unescaped(line.substr(equals + 1));
+    const std::string_view key = line.substr(0, equals);
+    std::string text = unescaped(line.substr(equals + 1));
+    if (isName(key)) {
+        texts.named.insert_or_assign(std::string(key), std::move(text));
+        return true;
+    }
+    std::uint32_t number = 0;
+    const auto [stop, error] = std::from_chars(key.data(), key.data() + key.size(), number);
+    if (error != std::errc() || stop != key.data() + key.size()) return false;
+    texts.numbered.insert_or_assign(number, std::move(text));
     return true;
 }
 
-std::unordered_map<std::uint32_t, std::string> parseTexts(std::string_view content,
-                                                          const std::filesystem::path& file) {
+Texts parseTexts(std::string_view content, const std::filesystem::path& file) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (content.starts_with(kByteOrderMark)) content.remove_prefix(kByteOrderMark.size());
 
-    std::unordered_map<std::uint32_t, std::string> texts;
+    Texts texts;
     std::int32_t lineNumber = 0;
     while (!content.empty()) {
         const std::size_t newline = content.find('\n');
@@ -64,11 +82,7 @@ std::unordered_map<std::uint32_t, std::string> parseTexts(std::string_view conte
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (isBlankOrComment(line)) continue;
 
-        std::uint32_t number = 0;
-        std::string text;
-        if (parseEntry(line, number, text))
-            texts.insert_or_assign(number, std::move(text));
-        else
+        if (!parseEntry(line, texts))
             CLog::getInstance().print(__FILE__, __LINE__, "%z2[WARNING] %s(%d): not a language text line, skipped\n",
                                       file.c_str(), lineNumber);
     }
@@ -101,7 +115,8 @@ int CLangLibrary::load(const std::filesystem::path& file) {
     auto texts = parseTexts(content, file);
 
     const std::unique_lock lock(m_lock);
-    m_texts = std::move(texts);
+    m_texts = std::move(texts.numbered);
+    m_named = std::move(texts.named);
     m_loaded = true;
     return 0;
 }
@@ -109,6 +124,7 @@ int CLangLibrary::load(const std::filesystem::path& file) {
 void CLangLibrary::unload() {
     const std::unique_lock lock(m_lock);
     m_texts.clear();
+    m_named.clear();
     m_loaded = false;
 }
 
@@ -121,6 +137,12 @@ std::string CLangLibrary::getString(std::uint32_t number) const {
     const std::shared_lock lock(m_lock);
     const auto found = m_texts.find(number);
     return found == m_texts.end() ? std::string() : found->second;
+}
+
+std::string CLangLibrary::getText(std::string_view name) const {
+    const std::shared_lock lock(m_lock);
+    const auto found = m_named.find(std::string(name));
+    return found == m_named.end() ? std::string() : found->second;
 }
 
 std::string_view languageFileName(std::int32_t language) {

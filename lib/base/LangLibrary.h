@@ -14,9 +14,10 @@
 // UTF-8 text file (".lng"):
 //     # a comment; blank lines are ignored too; the first line may start with a byte-order mark
 //     <decimal number>=<text>
+//     <name>=<text>          a name is letters, digits and '_', not starting with a digit (IDS_BUTTON_OK)
 // The text runs from after the first '=' to the end of the line (a trailing CR is dropped); in it "\n"
 // is a line break, "\t" a tab and "\\" a backslash, and any other backslash stays as it stands. A number
-// given twice keeps its later text. A line of another shape is skipped and logged with file and line.
+// or name given twice keeps its later text. A line of another shape is skipped and logged with file and line.
 //
 // Threads: load() and unload() may run while other threads look texts up; a lookup sees either the
 // old library or the new one whole.
@@ -37,11 +38,14 @@ public:
 
     // The text of a number; empty when the library lacks it or none is loaded.
     std::string getString(std::uint32_t number) const;
+    // The text of a name; empty when the library lacks it or none is loaded.
+    std::string getText(std::string_view name) const;
 
 private:
     mutable std::shared_mutex m_lock;
     bool m_loaded = false;
     std::unordered_map<std::uint32_t, std::string> m_texts;
+    std::unordered_map<std::string, std::string> m_named;
 };
 
 // The file of a user-interface language: 1 "Japanese.lng", 2 "English.lng"; empty for any other.

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <thread>
 
+#include "platform/x11/ForwardingSupport.h"
 #include "platform/x11/PointerPosition.h"
 
 namespace tw::x11 {
@@ -35,13 +36,8 @@ std::unique_ptr<XInputObserver> XInputObserver::create() {
         return nullptr;
     }
     int opcode = 0;
-    int event = 0;
-    int error = 0;
-    int major = 2;
-    int minor = 2;
     Display* display = connection->display();
-    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
-        XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 2)) {
+    if (!hasXInput22(display, opcode)) {
         return nullptr;
     }
     // The first master pointer and its master keyboard: the desktop's own input.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <string>
@@ -74,6 +75,19 @@ TEST_F(LangLibraryTest, ParsesTheTextFormat) {
                 << logged[i];
         }
     }
+}
+
+TEST_F(LangLibraryTest, NamedTextsBesideNumberedOnes) {
+    const auto file = write("named.lng", "IDS_BUTTON_OK=OK\n12=twelve\nIDS_X=old\nIDS_X=new\nids_lower_2=a\\tb\n"
+                                         "2IDS=bad\nIDS-DASH=bad\n");
+    ASSERT_EQ(library.load(file), 0);
+    EXPECT_EQ(library.getText("IDS_BUTTON_OK"), "OK");
+    EXPECT_EQ(library.getText("IDS_X"), "new");
+    EXPECT_EQ(library.getText("ids_lower_2"), "a\tb");
+    EXPECT_EQ(library.getString(12), "twelve");
+    EXPECT_EQ(library.getText("12"), "");
+    EXPECT_EQ(library.getText("IDS_MISSING"), "");
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 TEST_F(LangLibraryTest, AbsentNumberOrNoLibraryGivesEmptyText) {
@@ -160,6 +174,27 @@ TEST_F(LangLibraryTest, ShippedLanguageFilesLoadWhole) {
         EXPECT_EQ(lines.lines(), std::vector<std::string>{});
         for (std::uint32_t number : required) EXPECT_NE(shipped.getString(number), "") << number;
     }
+    // TarnwickMac's two files hold the same names, each with a text.
+    std::vector<std::string> names[2];
+    const char* macFiles[] = {"TarnwickMac.en.lng", "TarnwickMac.jp.lng"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(macFiles[i]);
+        SinkRecorder lines;
+        CLog::getInstance().setSink(&lines);
+        std::ifstream in(std::filesystem::path(TW_TEST_PROGRAM_DIR) / "lang" / macFiles[i]);
+        CLangLibrary texts;
+        ASSERT_EQ(texts.load(std::filesystem::path(TW_TEST_PROGRAM_DIR) / "lang" / macFiles[i]), 0);
+        EXPECT_EQ(lines.lines(), std::vector<std::string>{});
+        for (std::string line; std::getline(in, line);) {
+            if (!line.starts_with("IDS_")) continue;
+            names[i].push_back(line.substr(0, line.find('=')));
+            EXPECT_NE(texts.getText(names[i].back()), "") << names[i].back();
+        }
+        std::sort(names[i].begin(), names[i].end());
+    }
+    EXPECT_EQ(names[0], names[1]);
+    EXPECT_GE(names[0].size(), 110u);
+    CLog::getInstance().setSink(&log);
     CLangLibrary english;
     ASSERT_EQ(english.load(std::filesystem::path(TW_TEST_PROGRAM_DIR) / "lang" / "English.lng"), 0);
     EXPECT_EQ(english.getString(109), "Tarnwick");
