@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "agent/skin/QtText.h"
@@ -44,6 +45,11 @@ MainWindow::MainWindow(IMainWindowEvents& events) : m_events(events) {
         m_buttons[which] = button;
     }
     layout->addLayout(buttons);
+    // The usual keys of a preferences window and of a new text.
+    QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this), &QShortcut::activated,
+                     [this] { m_events.OnSetting(); });
+    QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this), &QShortcut::activated,
+                     [this] { m_events.OnTexting(); });
 }
 
 QLabel* MainWindow::label(MainText which, const char* name) {

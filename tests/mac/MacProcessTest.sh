@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# TarnwickMac and its agent VAAgent as a user runs them: the programs on a private X server and a
+# tw-dongle-sim daemon, driven with the daemon's control commands and xdotool, and watched through the
+# dongle, the processes and the user's files.
+#   MacProcessTest.sh BIN_DIR SCENARIO
+set -euo pipefail
+bin=$1
+scenario=$2
+
+dir=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*" >&2
+  [ -f "$dir/mac.log" ] && { echo "--- mac.log" >&2; tail -40 "$dir/mac.log" >&2; }
+  exit 1
+}
+
+export HOME=$dir/home XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data XDG_CACHE_HOME=$dir/cache
+export XDG_RUNTIME_DIR=$dir/run
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export LANG=C.UTF-8
+unset LC_ALL LC_MESSAGES
+runtime=$XDG_RUNTIME_DIR/TarnwickMac
+
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+pids+=($!)
+read -r number <&3
+export DISPLAY=:$number
+
+"$bin/tw-dongle-sim" serve --socket "$dir/sim.sock" --state "$dir/state" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do [ -S "$dir/sim.sock" ] && break; sleep 0.05; done
+export TARNWICK_SIM=$dir/sim.sock
+ctl() { "$bin/tw-dongle-sim" ctl --socket "$dir/sim.sock" "$@"; }
+client=11:22:33:44:55:66
+ctl client-add "$client" --pin 0000 >/dev/null
+
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 400); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
+  fail "$what"
+}
+state_is() { [ "$(cat "$runtime/tw_state0" 2>/dev/null)" = "$1" ]; }
+agent_pid() { cat "$runtime/VAAgent.lock" 2>/dev/null; }
+agent_runs() { local pid; pid=$(agent_pid) && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && grep -q VAAgent "/proc/$pid/cmdline"; }
+agent_gone() { ! agent_runs; }
+main_window() { xdotool search --onlyvisible --name '^Vandro Air$' | head -1; }
+client_keys() { ctl log | grep -c "key down $1" || true; }
+
+"$bin/TarnwickMac" >"$dir/mac.log" 2>&1 &
+pids+=($!)
+mac=$!
+wait_for "no main window" main_window
+wait_for "no agent" agent_runs
+wait_for "no connectable state" state_is 1
+# Owner-only files in the user's folders, nothing in /tmp.
+[ "$(stat -c %a "$runtime")" = 700 ] || fail "runtime folder mode $(stat -c %a "$runtime")"
+[ "$(stat -c %a "$XDG_CONFIG_HOME/TarnwickMac/vx_config0")" = 600 ] || fail "configuration file mode"
+for name in tw_state0 tw_windowmsg vx_config0 tw_keymapw0; do
+  [ ! "/tmp/$name" -nt "$dir" ] || fail "/tmp/$name written"
+done
+
+case "$scenario" in
+  forward-and-settings)
+    ctl client-connect "$client" >/dev/null
+    wait_for "no connected state" state_is 3
+    # Forwarding has the keyboard once the client is connected: typed keys reach the client.
+    sleep 1
+    xdotool type --delay 40 "hi"
+    wait_for "h did not reach the client" test "$(client_keys 0x0b)" -ge 1
+    wait_for "i did not reach the client" test "$(client_keys 0x0c)" -ge 1
+    # The client leaves: the keyboard is the PC's again and opens the settings sheet.
+    ctl client-disconnect >/dev/null
+    wait_for "still the connected state" bash -c "! grep -qx 3 '$runtime/tw_state0'"
+    first=$(agent_pid)
+    window=$(main_window)
+    xdotool windowfocus --sync "$window" key ctrl+comma
+    wait_for "the agent runs on with the settings sheet open" agent_gone
+    wait_for "no settings sheet" xdotool search --onlyvisible --name '設定|Settings'
+    sleep 1.5
+    agent_gone || fail "the state watch started the agent while the settings sheet is open"
+    xdotool key Escape
+    wait_for "no agent after the settings sheet" agent_runs
+    [ "$(agent_pid)" != "$first" ] || fail "the same agent"
+    grep -qz -- --pairing "/proc/$(agent_pid)/cmdline" || fail "the agent was not started with --pairing"
+    ;;
+  quit)
+    pid=$(agent_pid)
+    kill -TERM "$mac"
+    for _ in $(seq 200); do kill -0 "$mac" 2>/dev/null || break; sleep 0.05; done
+    ! kill -0 "$mac" 2>/dev/null || fail "TarnwickMac did not end"
+    wait_for "the agent outlived the front-end" agent_gone
+    status=$(ctl dongles | sed -n 's/.*status \(0x[0-9a-f]*\).*/\1/p')
+    [ "$status" = 0x0000 ] || fail "dongle left powered: $status"
+    ;;
+  leftover-agent)
+    # An agent left by an earlier front-end that ended without stopping it: the next start ends it.
+    pid=$(agent_pid)
+    kill -KILL "$mac"
+    wait "$mac" 2>/dev/null || true
+    agent_runs || fail "the agent ended with its front-end's crash"
+    "$bin/TarnwickMac" >"$dir/mac2.log" 2>&1 &
+    pids+=($!)
+    wait_for "the leftover agent runs on" bash -c "! kill -0 $pid 2>/dev/null"
+    wait_for "no new agent" agent_runs
+    ;;
+  *)
+    fail "unknown scenario $scenario"
+    ;;
+esac
+echo "PASSED: $scenario"
