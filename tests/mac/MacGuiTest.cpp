@@ -1,0 +1,180 @@
+// TarnwickMac's Qt windows on a private X server, driven through their widgets, with the controller on a
+// virtual dongle and virtual time: the main window's labels, the text window's Return and line breaks, the
+// pairing sheet, the settings sheet and the exit question.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "mac/skin/QtMacViews.h"
+#include "tests/mac/MacRig.h"
+#include "tests/agent/QtTestEnvironment.h"
+
+// Xlib's name for the event would hide Qt's.
+#undef KeyPress
+
+namespace {
+
+// The Qt windows, except that ending the application is only recorded.
+class TestMacViews final : public QtMacViews {
+  public:
+    using QtMacViews::QtMacViews;
+    void endApplication(int code) override { exitCode = code; }
+    int exitCode = -1;
+};
+
+class MacGui : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!QtEnvironment::application) GTEST_SKIP() << "no Xvfb or trayer";
+        m.addDongle();
+        m.configure(SYSTEM_Lang, 2);
+        // Boxes are answered with `answer` as soon as they show.
+        QObject::connect(&dismisser, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back(box->text().toStdString());
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text().toStdString() == m.text(answer)) button->click();
+                }
+            }
+        });
+        dismisser.start(20);
+        delegate = std::make_unique<TarnwickAppDelegate>(m.context, views, m.notices, m.programFolder, "en");
+        ASSERT_EQ(delegate->launch(), std::nullopt);
+        main = find("mainWindow");
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(settle([&] { return main->isVisible(); }));
+    }
+    void TearDown() override {
+        delegate.reset();
+        for (QWidget* widget : QApplication::topLevelWidgets()) widget->hide();
+    }
+    static QWidget* find(const char* name) {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == name) return widget;
+        return nullptr;
+    }
+    // Lets Qt and the controller work for a while of real time, or until `done`.
+    template <typename Done>
+    bool settle(Done done, int ms = 5000) {
+        for (int waited = 0; waited < ms; waited += 10) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            delegate->controller()->PumpMessages();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    // Virtual time for the controller's timers, with Qt's events handled on the way.
+    void run(int ms) {
+        for (int step = 0; step < ms; step += 50) {
+            QApplication::processEvents();
+            m.sim.clock.advance(std::chrono::milliseconds(50));
+            delegate->controller()->PumpMessages();
+        }
+    }
+    std::string label(const char* name) { return main->findChild<QLabel*>(name)->text().toStdString(); }
+    void click(QWidget* window, const char* button) { window->findChild<QPushButton*>(button)->click(); }
+
+    MacRig m;
+    TestMacViews views{m.texts};
+    std::unique_ptr<TarnwickAppDelegate> delegate;
+    QWidget* main = nullptr;
+    QTimer dismisser;
+    std::vector<std::string> boxes;
+    const char* answer = "IDS_BUTTON_NO";
+};
+
+}  // namespace
+
+TEST_F(MacGui, TheMainWindowShowsTheDongleAndTheAgentsState) {
+    EXPECT_EQ(main->windowTitle().toStdString(), m.text("IDS_APP_TITLE_VAND"));
+    EXPECT_EQ(label("usbState"), m.text("IDS_CONN_CONNECTED"));
+    EXPECT_EQ(label("bluetoothState"), m.text("IDS_CONN_DISCONNECT"));
+    EXPECT_EQ(label("keyMapState"), m.text("IDS_STATE_ACTIVE"));
+    EXPECT_EQ(label("hotkeyState"), "Shift+Up");
+    EXPECT_EQ(main->findChild<QPushButton*>("connectButton")->text().toStdString(), m.text("IDS_BUTTON_CONNECTION"));
+    m.writeState("3");
+    run(500);
+    EXPECT_EQ(label("bluetoothState"), m.text("IDS_CONN_CONNECTED"));
+}
+
+TEST_F(MacGui, ReturnSendsTheTextAndShiftOrAltReturnBreaksTheLine) {
+    m.sim.bus.dongle(0).module().clientConnects(AgentRig::kPhone);
+    run(200);
+    tw::sim::SimClient& client = *m.sim.bus.dongle(0).module().client(AgentRig::kPhone);
+    click(main, "textButton");
+    QWidget* window = find("textWindow");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(settle([&] { return window->isVisible(); }));
+    auto* input = window->findChild<QPlainTextEdit*>("textInput");
+    auto* output = window->findChild<QPlainTextEdit*>("textOutput");
+    const auto press = [&](Qt::KeyboardModifiers modifiers) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, modifiers, "\r");
+        QApplication::sendEvent(input, &enter);
+    };
+    input->setPlainText("a");
+    input->moveCursor(QTextCursor::End);
+    press(Qt::ShiftModifier);
+    press(Qt::AltModifier);
+    input->insertPlainText("b");
+    EXPECT_EQ(input->toPlainText().toStdString(), "a\n\nb");
+    EXPECT_TRUE(output->toPlainText().isEmpty());
+    press(Qt::NoModifier);
+    EXPECT_TRUE(input->toPlainText().isEmpty());
+    EXPECT_EQ(output->toPlainText().toStdString(), "a\n\nb");
+    EXPECT_TRUE(settle([&] { return client.screenText(false) == "a\n\nb\n"; })) << client.screenText(false);
+    EXPECT_TRUE(settle([&] { return !window->findChild<QPushButton*>("textStop")->isEnabled(); }));
+}
+
+TEST_F(MacGui, ThePairingSheetTypesThePinAndClosesWhenTheClientConnects) {
+    const BDAddr phone2 = AgentRig::client(1);
+    m.sim.bus.dongle(0).module().addClient(phone2, "0000", false);
+    click(main, "connectButton");
+    QWidget* sheet = find("pairingSheet");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(settle([&] { return sheet->isVisible(); }));
+    EXPECT_EQ(sheet->windowTitle().toStdString(), m.text("IDS_PINCODE_TITLE"));
+    EXPECT_FALSE(m.agent.running);
+    sheet->findChild<QLineEdit*>("pinField")->setText("0000");
+    click(sheet, "pairingOk");
+    EXPECT_FALSE(sheet->findChild<QPushButton*>("pairingOk")->isEnabled());
+    run(3000);
+    EXPECT_TRUE(settle([&] { return !sheet->isVisible(); }));
+    EXPECT_EQ(m.sim.bus.dongle(0).module().connectedClient(), phone2);
+    EXPECT_TRUE(m.agent.running);
+}
+
+TEST_F(MacGui, TheSettingsSheetHasFourPagesAndCancelStartsTheAgent) {
+    click(main, "settingsButton");
+    QWidget* sheet = find("settingsSheet");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(settle([&] { return sheet->isVisible(); }));
+    EXPECT_FALSE(m.agent.running);
+    auto* pages = sheet->findChild<QTabWidget*>("settingsPages");
+    ASSERT_EQ(pages->count(), 4);
+    EXPECT_EQ(pages->tabText(0).toStdString(), m.text("IDS_SETTING_BASIC"));
+    EXPECT_EQ(pages->tabText(3).toStdString(), m.text("IDS_SETTING_INFO"));
+    click(sheet, "settingsCancel");
+    EXPECT_TRUE(settle([&] { return !sheet->isVisible(); }));
+    EXPECT_TRUE(m.agent.running);
+}
+
+TEST_F(MacGui, ClosingTheMainWindowAsksAndNoKeepsItOpen) {
+    main->close();
+    EXPECT_TRUE(settle([&] { return !boxes.empty(); }));
+    EXPECT_EQ(boxes, std::vector<std::string>{m.text("IDS_MAIN_EXIT")});
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(views.exitCode, -1);
+    answer = "IDS_BUTTON_YES";
+    main->close();
+    EXPECT_TRUE(settle([&] { return views.exitCode == 0; }));
+    EXPECT_FALSE(m.agent.running);
+}
