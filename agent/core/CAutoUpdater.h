@@ -84,8 +84,10 @@ class CAutoUpdater {
     void Cancel() { m_cancel = true; }
     void ResetCancel() { m_cancel = false; }
 
-  private:
+    // The first maxBytes of the text at url: 0 with out set; 2, 3 (nothing there) or 8 otherwise.
     int ReadOnce(const std::string& url, std::size_t maxBytes, std::string& out);
+
+  private:
     int DownloadFile(const std::string& url, const std::filesystem::path& file, std::uint64_t maxBytes,
                      const std::function<void(std::uint64_t, std::uint64_t)>& onProgress);
     int DownloadAndVerify(const std::string& releaseUrl, const std::filesystem::path& folder,
