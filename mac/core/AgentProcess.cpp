@@ -26,7 +26,8 @@ pid_t recordedOwner(const std::filesystem::path& lockFile) {
 
 }  // namespace
 
-AgentProcess::AgentProcess(std::filesystem::path program, std::filesystem::path lockFile, tw::sys::IClock& clock)
+AgentProcess::AgentProcess(std::filesystem::path program, std::filesystem::path lockFile,
+                           tw::sys::IClock& clock)
     : m_program(std::move(program)), m_lockFile(std::move(lockFile)), m_clock(clock) {}
 
 AgentProcess::~AgentProcess() {
@@ -52,8 +53,8 @@ void AgentProcess::start(bool pairing) {
     char* argv[] = {program.data(), pairing ? pairingArgument.data() : nullptr, nullptr};
     pid_t pid = -1;
     if (const int error = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ); error != 0) {
-        CLog::getInstance().print(__FILE__, __LINE__, "%z2[ERROR] Cannot start %s (error %d).\n", program.c_str(),
-                                  error);
+        CLog::getInstance().print(__FILE__, __LINE__, "%z2[ERROR] Cannot start %s (error %d).\n",
+                                  program.c_str(), error);
         return;
     }
     m_child = pid;

@@ -16,9 +16,11 @@ Basic_Setting::Values Basic_Setting::Load() {
     values.fontName = kFontName;
     values.fontSizes.assign(std::begin(kFontSizes), std::end(kFontSizes));
     values.fontSize = static_cast<int>(m_config.GetConfigValueDW(kDevice, SYSTEM_FontSize_Mac));
-    if (std::find(values.fontSizes.begin(), values.fontSizes.end(), values.fontSize) == values.fontSizes.end()) {
-        values.fontSizes.insert(std::upper_bound(values.fontSizes.begin(), values.fontSizes.end(), values.fontSize),
-                                values.fontSize);
+    if (std::find(values.fontSizes.begin(), values.fontSizes.end(), values.fontSize) ==
+        values.fontSizes.end()) {
+        values.fontSizes.insert(
+            std::upper_bound(values.fontSizes.begin(), values.fontSizes.end(), values.fontSize),
+            values.fontSize);
     }
     values.hotkey = m_config.GetConfigValueSZ(kDevice, HOTKEY_Name);
     const std::uint32_t lang = m_config.GetConfigValueDW(kDevice, SYSTEM_Lang);
@@ -28,7 +30,8 @@ Basic_Setting::Values Basic_Setting::Load() {
 }
 
 void Basic_Setting::Save(const Values& values) {
-    if (values.fontName != m_loaded.fontName || values.fontSize != m_loaded.fontSize || values.lang != m_loaded.lang) {
+    if (values.fontName != m_loaded.fontName || values.fontSize != m_loaded.fontSize ||
+        values.lang != m_loaded.lang) {
         m_prompts.alert("IDS_SETTING_CHGLANG");
     }
     m_config.SetConfigValue(kDevice, SYSTEM_LEDOnOff, values.led ? 1u : 2u);

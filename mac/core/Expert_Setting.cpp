@@ -12,7 +12,8 @@ constexpr std::uint16_t kDevice = 0;
 }
 
 Expert_Setting::Values Expert_Setting::Load() const {
-    return {m_config.GetConfigValueSZ(kDevice, SYSTEM_DeviceName), m_config.GetConfigValueDW(kDevice, SYSTEM_DeviceFunc)};
+    return {m_config.GetConfigValueSZ(kDevice, SYSTEM_DeviceName),
+            m_config.GetConfigValueDW(kDevice, SYSTEM_DeviceFunc)};
 }
 
 bool Expert_Setting::OnChangeName(const std::wstring& name) {
@@ -23,10 +24,10 @@ bool Expert_Setting::OnChangeName(const std::wstring& name) {
         m_prompts.alert("IDS_EXPERT_NAME_EXCEED");
         return false;
     }
-    m_bcm.BCM_StopService(kDevice);
-    const std::int32_t renamed = m_bcm.ChangeDeviceName(kDevice, reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                                        static_cast<std::uint32_t>(bytes.size()));
-    m_bcm.BCM_StartService(kDevice);
+    // Stops the module's service for the write and starts it again.
+    const std::int32_t renamed =
+        m_bcm.ChangeDeviceName(kDevice, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                               static_cast<std::uint32_t>(bytes.size()));
     if (renamed != 0) {
         CLog::getInstance().print(__FILE__, __LINE__, "%z2[ERROR] Renaming the dongle failed: 0x%08x\n",
                                   static_cast<unsigned>(renamed));

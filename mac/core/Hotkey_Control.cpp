@@ -9,7 +9,8 @@ constexpr std::uint16_t kDevice = 0;
 }
 
 Hotkey_Control::Values Hotkey_Control::Load() const {
-    return {m_config.GetConfigValueSZ(kDevice, HOTKEY_Name), m_config.GetConfigValueDW(kDevice, HOTKEY_DiscUse) == 1,
+    return {m_config.GetConfigValueSZ(kDevice, HOTKEY_Name),
+            m_config.GetConfigValueDW(kDevice, HOTKEY_DiscUse) == 1,
             m_config.GetConfigValueSZ(kDevice, HOTKEY_DisConn)};
 }
 
@@ -28,7 +29,8 @@ Hotkey_Control::Outcome Hotkey_Control::OnOk(const Values& values) {
     }
     if (!values.name.empty()) m_config.SetConfigValue(kDevice, HOTKEY_Name, values.name);
     m_config.SetConfigValue(kDevice, HOTKEY_DiscUse, values.disconnectUse ? 1u : 0u);
-    m_config.SetConfigValue(kDevice, HOTKEY_DisConn, values.disconnectUse ? values.disconnect : std::wstring());
+    m_config.SetConfigValue(kDevice, HOTKEY_DisConn,
+                            values.disconnectUse ? values.disconnect : std::wstring());
     m_config.UpdateConfig(kDevice, true);
     return Outcome::Stored;
 }

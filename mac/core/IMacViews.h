@@ -14,8 +14,8 @@
 // The main window's texts, each a label or a button.
 enum class MainText {
     WindowTitle,
-    ConnectStatus,    // heading of the status box
-    SettingsStatus,   // heading of the settings box
+    ConnectStatus,   // heading of the status box
+    SettingsStatus,  // heading of the settings box
     UsbTitle,
     UsbState,
     BluetoothTitle,

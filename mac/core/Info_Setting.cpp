@@ -4,6 +4,7 @@
 
 Info_Setting::Values Info_Setting::Load() const {
     constexpr std::uint16_t kDevice = 0;
-    return {m_config.GetConfigValueSZ(kDevice, SYSTEM_DeviceName), m_config.GetConfigValueSZ(kDevice, SYSTEM_DeviceMac),
+    return {m_config.GetConfigValueSZ(kDevice, SYSTEM_DeviceName),
+            m_config.GetConfigValueSZ(kDevice, SYSTEM_DeviceMac),
             m_config.GetConfigValueSZ(kDevice, SYSTEM_Version)};
 }

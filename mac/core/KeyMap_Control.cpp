@@ -50,8 +50,10 @@ void KeyMap_Control::ListRows() {
     for (int key = 0; key < kKeyIndexes; ++key) {
         const auto index = static_cast<std::uint16_t>(key);
         if (!m_keyMap.IsValidKey(kDevice, index)) continue;
-        m_rows.push_back({CParseKey::keyToText(m_keyMap.GetMapKeyFrom(kDevice, index), m_keyMap.GetMapMaskFrom(kDevice, index)),
-                          CParseKey::keyToText(m_keyMap.GetMapKeyTo(kDevice, index), m_keyMap.GetMapMaskTo(kDevice, index)),
+        m_rows.push_back({CParseKey::keyToText(m_keyMap.GetMapKeyFrom(kDevice, index),
+                                               m_keyMap.GetMapMaskFrom(kDevice, index)),
+                          CParseKey::keyToText(m_keyMap.GetMapKeyTo(kDevice, index),
+                                               m_keyMap.GetMapMaskTo(kDevice, index)),
                           m_keyMap.GetMapVKeyFrom(kDevice, index)});
     }
 }
@@ -90,8 +92,8 @@ KeyMap_Control::AddOutcome KeyMap_Control::OnAdd(const Side& source, const Side&
         if (!m_prompts.ask("IDS_KEYMAP_OVERWRITE")) return AddOutcome::Kept;
         m_keyMap.RemoveMapInfo(kDevice, from.macKey);
     }
-    m_keyMap.SetKeyMapInfo(kDevice, static_cast<std::uint16_t>(m_group), from.macKey, 1, from.mask, from.macKey,
-                           from.keyId, to.mask, to.macKey, to.keyId);
+    m_keyMap.SetKeyMapInfo(kDevice, static_cast<std::uint16_t>(m_group), from.macKey, 1, from.mask,
+                           from.macKey, from.keyId, to.mask, to.macKey, to.keyId);
     HotKeyManager row{CParseKey::keyToText(from.keyId, from.mask), CParseKey::keyToText(to.keyId, to.mask),
                       from.macKey};
     if (existing != m_rows.end()) {

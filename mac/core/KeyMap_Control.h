@@ -48,9 +48,9 @@ class KeyMap_Control {
     enum class AddOutcome {
         Added,
         Replaced,
-        Kept,           // the user kept the mapping there was
-        Refused,        // a side is empty
-        RefusedClear,   // a captured side of modifiers only: both capture fields are cleared
+        Kept,          // the user kept the mapping there was
+        Refused,       // a side is empty
+        RefusedClear,  // a captured side of modifiers only: both capture fields are cleared
     };
 
     KeyMap_Control(CConfigMgr& config, IKeyMap& keyMap, ISheetPrompts& prompts)

@@ -20,8 +20,8 @@ bool MacFiles::ensureFolder() const {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) return false;
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
-                                 error);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, error);
     return !error;
 }
 

@@ -40,7 +40,8 @@ Specialkey_Control::Rows Specialkey_Control::Load() {
     Rows rows;
     for (int group = 0; group < kSpecialGroups; ++group) {
         rows[group].name = names[group];
-        for (int key = 0; key < tw::keys::kFunctionKeys; ++key) rows[group].keys[key] = m_groups.key(group, key);
+        for (int key = 0; key < tw::keys::kFunctionKeys; ++key)
+            rows[group].keys[key] = m_groups.key(group, key);
     }
     return rows;
 }

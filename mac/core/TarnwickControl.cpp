@@ -10,13 +10,13 @@
 #include "lib/base/CLog.h"
 #include "lib/base/TWDevTypes.h"
 #include "lib/base/Utf8Text.h"
+#include "lib/base/WholeFile.h"
 #include "lib/device/HIDTrans.h"
 #include "lib/device/PinKeys.h"
 #include "lib/device/TWDevice.h"
 #include "lib/keys/IKeyMap.h"
 #include "lib/module/BCMMgr.h"
 #include "lib/settings/ConfigMgr.h"
-#include "lib/base/WholeFile.h"
 #include "mac/core/IAgentProcess.h"
 #include "mac/core/MacMessages.h"
 #include "mac/core/MacTexts.h"
@@ -77,8 +77,8 @@ void TarnwickControl::start() {
     m_launchAllowed = true;
     if (!m_context.desktopReady) {
         m_launchAllowed = false;
-        m_views.showWarningWindow(Text("IDS_APP_TITLE_VAND"), Text("IDS_SYSTEM_MSG1_VAND"), Text("IDS_SYSTEM_MSG2"),
-                                  Text("IDS_SYSTEM_MSG3"), Text("IDS_BUTTON_OK"));
+        m_views.showWarningWindow(Text("IDS_APP_TITLE_VAND"), Text("IDS_SYSTEM_MSG1_VAND"),
+                                  Text("IDS_SYSTEM_MSG2"), Text("IDS_SYSTEM_MSG3"), Text("IDS_BUTTON_OK"));
         return;
     }
     openMsgWindow(Text("IDS_APP_LOADING_VAND"));
@@ -92,7 +92,8 @@ void TarnwickControl::start() {
         config.UpdateConfig(kDongle, true);
     }
     const std::optional<std::string> fullVersion = storeAddress();
-    if (config.GetConfigValueDW(kDongle, SYSTEM_Boot) == 1) firstStartAfterUpdate(fullVersion.value_or(shortVersion));
+    if (config.GetConfigValueDW(kDongle, SYSTEM_Boot) == 1)
+        firstStartAfterUpdate(fullVersion.value_or(shortVersion));
     closeMsgWindow();
 
     std::error_code ignored;
@@ -140,9 +141,10 @@ void TarnwickControl::startHidWatch() {
         m_donglePath = m_context.devices.GetDevicePath(kDongle);
     }
     tw::sys::IDeviceEvents* events = m_context.deviceEvents;
-    if (events == nullptr ||
-        !events->start([this, &runtime = m_context.runtime, queue = m_queue](const tw::sys::DeviceEvent& event) {
-            if (event.kind != tw::sys::DeviceEvent::Kind::Interface || event.vendorId != tw::dev::kVendorId) return;
+    if (events == nullptr || !events->start([this, &runtime = m_context.runtime,
+                                             queue = m_queue](const tw::sys::DeviceEvent& event) {
+            if (event.kind != tw::sys::DeviceEvent::Kind::Interface || event.vendorId != tw::dev::kVendorId)
+                return;
             const std::lock_guard guard(m_dongleLock);
             if (event.action == tw::sys::DeviceEvent::Action::Arrival) {
                 if (event.productId == tw::dev::kProductV2x)
@@ -191,7 +193,8 @@ void TarnwickControl::showSettingsStatus() {
     m_mainWindow->setText(MainText::KeyMapState, Text(config.GetConfigValueDW(kDongle, SYSTEM_KeyMapUse) == 1
                                                           ? "IDS_STATE_ACTIVE"
                                                           : "IDS_STATE_NOTACTIVE"));
-    m_mainWindow->setText(MainText::HotkeyState, tw::Utf8FromWide(config.GetConfigValueSZ(kDongle, HOTKEY_Name)));
+    m_mainWindow->setText(MainText::HotkeyState,
+                          tw::Utf8FromWide(config.GetConfigValueSZ(kDongle, HOTKEY_Name)));
 }
 
 void TarnwickControl::PumpMessages() {
@@ -255,8 +258,8 @@ void TarnwickControl::OnPairing() {
         return;
     }
     if (!m_pairingSheet) m_pairingSheet = m_views.createPairingSheet(*this);
-    m_pairingSheet->setTexts(Text("IDS_PINCODE_TITLE"), Text("IDS_PAIRING_STANDBY_VAND"), Text("IDS_BUTTON_OK"),
-                             Text("IDS_BUTTON_CANCEL"));
+    m_pairingSheet->setTexts(Text("IDS_PINCODE_TITLE"), Text("IDS_PAIRING_STANDBY_VAND"),
+                             Text("IDS_BUTTON_OK"), Text("IDS_BUTTON_CANCEL"));
     m_pairingSheet->clearPin();
     m_pairingSheet->setWaiting(false);
     m_pairing = true;

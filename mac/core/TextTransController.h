@@ -50,8 +50,8 @@ class TextTransController final : public ITextWindowEvents {
     CHostTransMgr m_transfer;
 
     std::mutex m_lock;
-    std::deque<Pending> m_pending;                // guarded by m_lock
-    tw::text::TextSettings m_typingSettings;      // guarded by m_lock: the text being typed
-    std::atomic<bool> m_stopFlag{false};          // flipped by a stop: the running transfer ends
+    std::deque<Pending> m_pending;            // guarded by m_lock
+    tw::text::TextSettings m_typingSettings;  // guarded by m_lock: the text being typed
+    std::atomic<bool> m_stopFlag{false};      // flipped by a stop: the running transfer ends
     std::thread m_worker;
 };
