@@ -1,6 +1,5 @@
 #include "agent/skin/NewBTView.h"
 
-#include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +14,8 @@
 using namespace tw::agent;
 
 NewBTView::NewBTView(INewBTEvents& events)
-    : m_events(events),
+    : ModelessView([&events] { events.OnClose(); }),
+      m_events(events),
       m_caption(new QLabel(this)),
       m_nameLabel(new QLabel(this)),
       m_name(new QLineEdit(this)),
@@ -64,28 +64,4 @@ void NewBTView::setHotkeyText(std::string_view text) {
 
 void NewBTView::moveFocus(bool forward) {
     focusNextPrevChild(forward);
-}
-
-void NewBTView::show() {
-    QDialog::show();
-    raise();
-    activateWindow();
-}
-
-void NewBTView::close() {
-    m_closing = true;
-    QDialog::close();
-}
-
-void NewBTView::closeEvent(QCloseEvent* event) {
-    if (!m_closing) {
-        event->ignore();
-        m_events.OnClose();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void NewBTView::reject() {
-    m_events.OnClose();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QDialog>
-
 #include "agent/core/INewBTView.h"
+#include "agent/skin/ModelessView.h"
 
 class HotkeyField;
 class QLabel;
@@ -11,19 +10,13 @@ class QPushButton;
 
 // The new-client window (dialog 214), modeless: its caption drawn in the window ("caption"), the name
 // field (1142), the hotkey field (1115), OK and Cancel.
-class NewBTView final : public QDialog, public INewBTView {
+class NewBTView final : public ModelessView<INewBTView> {
   public:
     explicit NewBTView(INewBTEvents& events);
 
     void setTexts(const NewBTTexts& texts) override;
     void setHotkeyText(std::string_view text) override;
     void moveFocus(bool forward) override;
-    void show() override;
-    void close() override;
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
   private:
     INewBTEvents& m_events;
@@ -34,5 +27,4 @@ class NewBTView final : public QDialog, public INewBTView {
     HotkeyField* m_hotkey;
     QPushButton* m_ok;
     QPushButton* m_cancel;
-    bool m_closing = false;
 };

@@ -1,6 +1,5 @@
 #include "agent/skin/SetClientView.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,7 +35,9 @@ QPixmap statusPicture(bool configured) {
 }  // namespace
 
 SetClientView::SetClientView(ISetClientEvents& events)
-    : m_events(events),
+    // Closing the window ends it as Cancel does; the agent closes it then.
+    : ModelessView([&events] { events.OnCancel(); }),
+      m_events(events),
       m_specialKeys(new QPushButton(this)),
       m_ok(new QPushButton(this)),
       m_cancel(new QPushButton(this)) {
@@ -136,29 +137,4 @@ void SetClientView::setHotkeyText(int slot, std::string_view text) {
 
 void SetClientView::moveFocus(bool forward) {
     focusNextPrevChild(forward);
-}
-
-void SetClientView::show() {
-    QDialog::show();
-    raise();
-    activateWindow();
-}
-
-void SetClientView::close() {
-    m_closing = true;
-    QDialog::close();
-}
-
-void SetClientView::closeEvent(QCloseEvent* event) {
-    if (!m_closing) {
-        // The window ends as Cancel ends it; the agent closes it then.
-        event->ignore();
-        m_events.OnCancel();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void SetClientView::reject() {
-    m_events.OnCancel();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDialog>
 #include <array>
 
 #include "agent/core/ISetClientView.h"
+#include "agent/skin/ModelessView.h"
 
 class HotkeyField;
 class QComboBox;
@@ -14,7 +14,7 @@ class QPushButton;
 // The client set-up window (dialog 216), modeless: per slot the status picture, name, hotkey field, group
 // combo and unpair button under their control identifiers; the status picture's "bitmap" property names
 // the picture shown (110 configured, 109 free).
-class SetClientView final : public QDialog, public ISetClientView {
+class SetClientView final : public ModelessView<ISetClientView> {
   public:
     explicit SetClientView(ISetClientEvents& events);
 
@@ -25,12 +25,6 @@ class SetClientView final : public QDialog, public ISetClientView {
     int slotGroup(int slot) const override;
     void setHotkeyText(int slot, std::string_view text) override;
     void moveFocus(bool forward) override;
-    void show() override;
-    void close() override;
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
   private:
     struct Slot {
@@ -47,5 +41,4 @@ class SetClientView final : public QDialog, public ISetClientView {
     QPushButton* m_specialKeys;
     QPushButton* m_ok;
     QPushButton* m_cancel;
-    bool m_closing = false;
 };

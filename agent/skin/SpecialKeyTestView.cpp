@@ -1,7 +1,6 @@
 #include "agent/skin/SpecialKeyTestView.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -45,7 +44,8 @@ constexpr Modifier kModifiers[] = {{"shift", "Shift", CHIDTrans::kHotkeyShift},
 }  // namespace
 
 SpecialKeyTestView::SpecialKeyTestView(ISpecialKeyTestEvents& events)
-    : m_events(events),
+    : ModelessView([&events] { events.OnClose(); }),
+      m_events(events),
       m_manualLabel(new QLabel(this)),
       m_manual(withId(new QLineEdit(this), QString::number(IDC_TEST_MANUAL))),
       m_specialLabel(new QLabel(this)),
@@ -148,29 +148,9 @@ void SpecialKeyTestView::focusWordField(int field) {
     m_word[field]->setFocus();
 }
 
-void SpecialKeyTestView::show() {
-    QDialog::show();
-    raise();
-    activateWindow();
-}
-
-void SpecialKeyTestView::close() {
-    m_closing = true;
-    QDialog::close();
-}
-
-void SpecialKeyTestView::closeEvent(QCloseEvent* event) {
-    if (!m_closing) m_events.OnClose();
-    QDialog::closeEvent(event);
-}
-
 void SpecialKeyTestView::keyPressEvent(QKeyEvent* event) {
-    // Enter belongs to the number field; Escape closes the window as its close button does.
+    // Enter belongs to the number field, not to a default button.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
-    if (event->key() == Qt::Key_Escape) {
-        QDialog::close();
-        return;
-    }
     QDialog::keyPressEvent(event);
 }
 

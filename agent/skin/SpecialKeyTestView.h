@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDialog>
 #include <array>
 
 #include "agent/core/ISpecialKeyTestView.h"
+#include "agent/skin/ModelessView.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,7 +14,7 @@ class QPushButton;
 // The diagnostics window (dialog 190), modeless. Its fields and buttons carry their control identifiers;
 // the modifier check boxes are "shift", "ctrl", "alt" and "win", the hex digit beside word field N is
 // "hexN", and the status line "status".
-class SpecialKeyTestView final : public QDialog, public ISpecialKeyTestView {
+class SpecialKeyTestView final : public ModelessView<ISpecialKeyTestView> {
   public:
     explicit SpecialKeyTestView(ISpecialKeyTestEvents& events);
 
@@ -24,11 +24,8 @@ class SpecialKeyTestView final : public QDialog, public ISpecialKeyTestView {
     void setRunButton(Run run, std::string_view text) override;
     void setWordDigit(int field, std::string_view hex) override;
     void focusWordField(int field) override;
-    void show() override;
-    void close() override;
 
   protected:
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
@@ -52,5 +49,4 @@ class SpecialKeyTestView final : public QDialog, public ISpecialKeyTestView {
     QPushButton* m_send;
     QLabel* m_status;
     std::array<QLabel*, 2> m_intervalLabels;
-    bool m_closing = false;
 };

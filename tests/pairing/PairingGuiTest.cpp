@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -258,6 +259,39 @@ TEST_F(PairingGui, ClientSetupRefusesADuplicateHotkeyAndStoresNamesGroupsAndUnpa
     EXPECT_FALSE(control<QPushButton>(window, IDC_CLIENT_UNPAIR[2])->isEnabled());
     click(window, IDCANCEL);
     a.run(0);
+    EXPECT_FALSE(a.hooks().IsHotkeyEdit());
+}
+
+// The modeless windows end through the agent, from the title bar's close button and from Escape alike, and
+// the agent's closing tells it nothing again: the same window opened at once afterwards stays open.
+TEST_F(PairingGui, ModelessWindowsEndThroughTheAgentOnce) {
+    start(1);
+    const std::pair<int, std::function<void()>> windows[] = {
+        {IDD_NEW_BT, [&] { a.post(UM_NEW_CLIENT); }},
+        {IDD_SET_CLIENT, [&] { a.post(UM_CLIENT_SETUP, 1, 0); }},
+        {IDD_SPECIAL_KEY_TEST, [&] { a.post(WM_COMMAND, ID_TRAY_TEST); }},
+    };
+    for (const auto& [dialog, open] : windows) {
+        for (const bool escape : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "dialog " << dialog << (escape ? ", Escape" : ", close button"));
+            open();
+            QPointer<QWidget> first = topLevel(dialog);
+            ASSERT_NE(first, nullptr);
+            if (escape) {
+                QTest::keyClick(first, Qt::Key_Escape);
+            } else {
+                first->close();
+            }
+            open();
+            a.run(0);
+            EXPECT_TRUE(first.isNull()) << "the agent let the window go";
+            QWidget* second = topLevel(dialog);
+            ASSERT_NE(second, nullptr) << "the window opened again was closed";
+            second->close();
+            a.run(0);
+            EXPECT_EQ(topLevel(dialog), nullptr);
+        }
+    }
     EXPECT_FALSE(a.hooks().IsHotkeyEdit());
 }
 
