@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <functional>
@@ -12,6 +13,9 @@ template <typename View>
 class ModelessView : public QDialog, public View {
   public:
     void show() override {
+        // Opened from a modal window (the Expert page opens the client set-up), a modeless window would take
+        // no input until that one closed; it is modal over it instead.
+        if (!isVisible() && QApplication::activeModalWidget() != nullptr) setWindowModality(Qt::ApplicationModal);
         QDialog::show();
         raise();
         activateWindow();
