@@ -39,7 +39,7 @@ void CSetClientDlg::Show() {
     m_view->show();
 }
 
-void CSetClientDlg::Refresh() {
+void CSetClientDlg::Refresh(bool keepEdits) {
     CConfigMgr& config = m_host.context.config;
     std::array<std::string, kSpecialGroups> groupNames;
     for (int g = 0; g < kSpecialGroups; ++g)
@@ -51,10 +51,14 @@ void CSetClientDlg::Refresh() {
         view.configured = m_configured[slot];
         view.groupNames = groupNames;
         if (view.configured) {
-            view.name = tw::Utf8FromWide(config.GetConfigValueSZ(m_dongle, configKey(HOTKEY_Alias1, slot)));
+            view.name =
+                keepEdits
+                    ? m_view->slotName(slot)
+                    : tw::Utf8FromWide(config.GetConfigValueSZ(m_dongle, configKey(HOTKEY_Alias1, slot)));
             view.hotkey = tw::Utf8FromWide(m_captured[slot].empty() ? hotkey : m_captured[slot]);
-            view.group =
-                static_cast<int>(config.GetConfigValueDW(m_dongle, configKey(HOTKEY_SpcKeyGroup1, slot)));
+            view.group = keepEdits ? m_view->slotGroup(slot)
+                                   : static_cast<int>(config.GetConfigValueDW(
+                                         m_dongle, configKey(HOTKEY_SpcKeyGroup1, slot)));
         }
         m_view->setSlot(slot, view);
     }
@@ -85,8 +89,8 @@ void CSetClientDlg::OnHotkeyKey(int slot, tw::input::ScanCode key) {
 
 void CSetClientDlg::OnSpecialKeys() {
     CSpecialKeyDlg editor(m_host, m_dongle);
-    // Group names may have changed.
-    if (editor.DoModal()) Refresh();
+    // Group names may have changed; what the user typed or chose meanwhile is not saved yet and stays.
+    if (editor.DoModal()) Refresh(true);
 }
 
 std::optional<std::wstring> CSetClientDlg::FirstDuplicate(const std::array<std::wstring, 6>& hotkeys) {

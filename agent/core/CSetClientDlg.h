@@ -38,7 +38,9 @@ class CSetClientDlg final : public ISetClientEvents {
     static std::optional<std::wstring> FirstDuplicate(const std::array<std::wstring, 6>& hotkeys);
 
   private:
-    void Refresh();
+    // Fills the rows from the configuration; with `keepEdits`, a configured slot keeps the name and group
+    // the user has in the window but not yet stored.
+    void Refresh(bool keepEdits = false);
     std::wstring ShownHotkey(int slot) const;
     // Ends the window: the main window lets it go.
     void End();

@@ -225,6 +225,23 @@ TEST_F(ClientSetup, AGroupOnlyChangeDisconnects) {
     EXPECT_FALSE(a.views.noticeOpen);
 }
 
+TEST_F(ClientSetup, TheGroupEditorsOkShowsNewGroupNamesAndKeepsWhatIsBeingEdited) {
+    w->names[0] = "Phone";
+    w->groups[0] = 1;
+    a.views.windows.specialKeyScript = [&](FakeSpecialKeyView& editor) {
+        editor.names[1] = "Media";
+        a.views.answers = {IDYES};
+        editor.events.OnOk();
+    };
+    w->events.OnSpecialKeys();
+    EXPECT_EQ(w->slots[0].groupNames[1], "Media");
+    EXPECT_EQ(w->names[0], "Phone");
+    EXPECT_EQ(w->groups[0], 1);
+    w->events.OnOk();
+    EXPECT_EQ(setting(a, HOTKEY_Alias1), L"Phone");
+    EXPECT_EQ(a.config.GetConfigValueDW(0, HOTKEY_SpcKeyGroup1), 1u);
+}
+
 TEST_F(ClientSetup, ACapturedHotkeyIsStoredAndRegisteredAgain) {
     press(1, {vk::Control, vk::Menu}, {0x1E, false});
     EXPECT_EQ(w->hotkeys[1], "Alt+Control+a");
