@@ -15,7 +15,8 @@ class ModelessView : public QDialog, public View {
     void show() override {
         // Opened from a modal window (the Expert page opens the client set-up), a modeless window would take
         // no input until that one closed; it is modal over it instead.
-        if (!isVisible() && QApplication::activeModalWidget() != nullptr) setWindowModality(Qt::ApplicationModal);
+        if (!isVisible() && QApplication::activeModalWidget() != nullptr)
+            setWindowModality(Qt::ApplicationModal);
         QDialog::show();
         raise();
         activateWindow();

@@ -110,6 +110,21 @@ tray_icon() {
   at=$(xwininfo -tree -id "$panel" | awk '/VandroAir/ { split($NF, at, "+"); print at[2] + 8, at[3] + 8; exit }')
   [ -n "$at" ] && echo "$at"
 }
+# Opens the tray icon's menu and picks an item with these keys.
+tray_menu() {
+  local x y
+  read -r x y <<<"$(tray_icon)"
+  xdotool mousemove "$x" "$y" click 3
+  sleep 0.5
+  xdotool key "$@" Return
+}
+# Clicks at a point of the screen (the windows sit where Qt centres them on the private X server).
+click_at() {
+  local x=$1 y=$2
+  shift 2
+  xdotool mousemove "$x" "$y" click "$@" 1
+  sleep 0.3
+}
 exited_with() {
   local expected=$1 code=0
   for _ in $(seq 400); do kill -0 "$agent" 2>/dev/null || break; sleep 0.05; done
@@ -339,6 +354,69 @@ case "$scenario" in
     xdotool type "pc"
     sleep 0.3
     [ "$(ctl client-text $b)" = "ok" ] || fail "typing on the PC reached the client"
+    ;;
+
+  pair-name-and-restart)
+    start_daemon --interface 2.1
+    ctl client-new 11:22:33:44:55:66 --pin 1234 >/dev/null
+    twctl() { TARNWICK_SIM=$dir/sim.sock "$bin/twctl" "$@"; }
+    twctl config set SYSTEM Lang 2 >/dev/null  # English
+    start_agent "$bin/VandroAir" agent.log
+    wait_log "## All initial job -  Done!!"
+    wait_for "no icon in the tray" tray_icon
+    # Open from the tray; the window's connect button is its first tab stop.
+    tray_menu Down
+    answer "^VandroAir$" space
+    answer "^PIN Code$" 1 2 3 4 Return
+    paired_and_connected() { ctl clients | grep -q "11:22:33:44:55:66  paired slot 0.*connected"; }
+    wait_for "the phone did not pair and connect" paired_and_connected
+    config=$XDG_CONFIG_HOME/VandroAir/tw_config0
+    wait_for "the new client was not taken in" grep -q "^Client1=Control+F1" "$config"
+    # Settings from the tray: the Expert page's "Bluetooth devices..." is its fourth tab stop.
+    tray_menu Down Down Down
+    answer "^Expert$" Tab Tab Tab space
+    # The client's slot: its name, its hotkey pressed in the field, the second special-key group. Without a
+    # window manager a window takes keys once clicked into.
+    wait_for "no client set-up window" visible_window "^Bluetooth Devices$"
+    click_at 461 421 --repeat 3
+    xdotool type --delay 30 Phone
+    click_at 626 421
+    xdotool key ctrl+F2
+    click_at 762 421
+    xdotool key Down Return
+    click_at 433 551  # Special Key Settings...
+    wait_for "no group editor" visible_window "^Special Key Settings$"
+    # The second group's row menu: Preset 4, the media and volume keys on F7 to F12; OK and Yes save it.
+    xdotool mousemove 351 426 click 3
+    sleep 0.5
+    xdotool key Down Down Down Down Down Return
+    sleep 0.3
+    click_at 932 570
+    answer "^VandroAir$" Return
+    wait_for "the group editor stays" sh -c "! xdotool search --onlyvisible --name '^Special Key Settings$'"
+    click_at 771 551  # OK
+    wait_for "the client set-up window stays" sh -c "! xdotool search --onlyvisible --name '^Bluetooth Devices$'"
+    click_at 848 555  # Close
+    wait_for "the Expert page stays" sh -c "! xdotool search --onlyvisible --name '^Expert$'"
+    saved() {
+      local line
+      for line in "Alias1=Phone" "Client1=Control+F2" "SpcKeyGroup1=1" "Group2=0,16,1,0,12,17,13,5,255,4,9,11,10,"; do
+        tr -d '\r' <"$config" | grep -qxF "$line" || return 1
+      done
+    }
+    saved || fail "not saved: $(cat "$config")"
+    # Quit from the tray (Yes), start again as the session does, and find it all in the file and on the dongle.
+    tray_menu Up
+    answer "^VandroAir$" Return
+    exited_with 0
+    start_agent "$bin/VandroAir" agent2.log -as
+    wait_log "## All initial job -  Done!!" agent2.log
+    saved || fail "lost at the restart: $(cat "$config")"
+    # The dongle's own copy, as twctl reads it.
+    [ "$(twctl config get HOTKEY Alias1)" = Phone ] || fail "dongle: Alias1 $(twctl config get HOTKEY Alias1)"
+    [ "$(twctl config get HOTKEY Client1)" = Control+F2 ] || fail "dongle: Client1 $(twctl config get HOTKEY Client1)"
+    [ "$(twctl config get HOTKEY SpcKeyGroup1)" = 1 ] || fail "dongle: SpcKeyGroup1"
+    [ "$(twctl config get SPECIAL Group2)" = 0,16,1,0,12,17,13,5,255,4,9,11,10, ] || fail "dongle: Group2"
     ;;
 
   *)
