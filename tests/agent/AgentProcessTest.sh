@@ -372,9 +372,11 @@ case "$scenario" in
     wait_for "the phone did not pair and connect" paired_and_connected
     config=$XDG_CONFIG_HOME/VandroAir/tw_config0
     wait_for "the new client was not taken in" grep -q "^Client1=Control+F1" "$config"
-    # Settings from the tray: the Expert page's "Bluetooth devices..." is its fourth tab stop.
+    # Settings from the tray, its Expert page, "Bluetooth devices...".
     tray_menu Down Down Down
-    answer "^Expert$" Tab Tab Tab space
+    wait_for "no settings window" visible_window "^Settings$"
+    click_at 436 296
+    click_at 402 605
     # The client's slot: its name, its hotkey pressed in the field, the second special-key group. Without a
     # window manager a window takes keys once clicked into.
     wait_for "no client set-up window" visible_window "^Bluetooth Devices$"
@@ -396,8 +398,8 @@ case "$scenario" in
     wait_for "the group editor stays" sh -c "! xdotool search --onlyvisible --name '^Special Key Settings$'"
     click_at 771 551  # OK
     wait_for "the client set-up window stays" sh -c "! xdotool search --onlyvisible --name '^Bluetooth Devices$'"
-    click_at 848 555  # Close
-    wait_for "the Expert page stays" sh -c "! xdotool search --onlyvisible --name '^Expert$'"
+    click_at 908 647  # Close
+    wait_for "the settings window stays" sh -c "! xdotool search --onlyvisible --name '^Settings$'"
     saved() {
       local line
       for line in "Alias1=Phone" "Client1=Control+F2" "SpcKeyGroup1=1" "Group2=0,16,1,0,12,17,13,5,255,4,9,11,10,"; do

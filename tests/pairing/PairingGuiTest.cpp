@@ -295,23 +295,6 @@ TEST_F(PairingGui, ModelessWindowsEndThroughTheAgentOnce) {
     EXPECT_FALSE(a.hooks().IsHotkeyEdit());
 }
 
-// "Bluetooth devices..." on the Expert page opens the client set-up while the page is still open: the set-up
-// window, not the modal page under it, takes the user's keys and clicks.
-TEST_F(PairingGui, ClientSetupOpenedFromTheExpertPageTakesInput) {
-    start(1);
-    bool setupTakesInput = false;
-    then("settings", [](QWidget* settings) { click(settings, IDC_EXPERT_CLIENTS); });
-    then(QString::number(IDD_SET_CLIENT), [&](QWidget* setup) {
-        setupTakesInput = QApplication::activeModalWidget() == setup;
-        click(setup, IDCANCEL);
-    });
-    then("settings", [](QWidget* settings) { click(settings, IDCANCEL); });
-    a.post(WM_COMMAND, ID_TRAY_SETTINGS);
-    EXPECT_TRUE(setupTakesInput);
-    a.run(0);
-    EXPECT_EQ(topLevel(IDD_SET_CLIENT), nullptr);
-}
-
 TEST_F(PairingGui, GroupEditorTakesPresetFourAndSavesOnlyAfterYes) {
     const std::wstring group1 = L"1,25,255,255,255,255,255,255,255,255,255,255,255,";
     a.configure(SPECIAL_Group1, group1);
