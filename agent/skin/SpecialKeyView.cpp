@@ -40,6 +40,8 @@ SpecialKeyView::SpecialKeyView(ISpecialKeyEvents& events)
     m_list->verticalHeader()->hide();
     m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Tab leaves the list for OK and Cancel; moving from cell to cell it would never let a keyboard user out.
+    m_list->setTabKeyNavigation(false);
     for (int row = 0; row < kSpecialGroups; ++row) {
         m_list->setItem(row, 0, fixedItem(QString::number(row + 1)));
         m_list->setItem(row, kNameColumn, new QTableWidgetItem);

@@ -118,13 +118,6 @@ tray_menu() {
   sleep 0.5
   xdotool key "$@" Return
 }
-# Clicks at a point of the screen (the windows sit where Qt centres them on the private X server).
-click_at() {
-  local x=$1 y=$2
-  shift 2
-  xdotool mousemove "$x" "$y" click "$@" 1
-  sleep 0.3
-}
 exited_with() {
   local expected=$1 code=0
   for _ in $(seq 400); do kill -0 "$agent" 2>/dev/null || break; sleep 0.05; done
@@ -372,33 +365,33 @@ case "$scenario" in
     wait_for "the phone did not pair and connect" paired_and_connected
     config=$XDG_CONFIG_HOME/VandroAir/tw_config0
     wait_for "the new client was not taken in" grep -q "^Client1=Control+F1" "$config"
-    # Settings from the tray, its Expert page, "Bluetooth devices...".
+    # Settings from the tray. The windows are worked with the keyboard, as their controls' places vary with
+    # the fonts: the settings window opens on its OK button, whose Shift+Tab goes back over the page buttons
+    # Info and Input to Expert; from there Tab passes Input, Info, the name, its Change and Repair to
+    # "Bluetooth devices...".
     tray_menu Down Down Down
-    wait_for "no settings window" visible_window "^Settings$"
-    click_at 436 296
-    click_at 402 605
-    # The client's slot: its name, its hotkey pressed in the field, the second special-key group. Without a
-    # window manager a window takes keys once clicked into.
-    wait_for "no client set-up window" visible_window "^Bluetooth Devices$"
-    click_at 461 421 --repeat 3
+    answer "^Settings$" shift+Tab shift+Tab shift+Tab space
+    answer "^Settings$" Tab Tab Tab Tab Tab Tab space
+    # The client set-up opens on "Special Key Settings...", then OK and Cancel; the first slot follows: its
+    # name, its hotkey pressed in the field, the second special-key group.
+    answer "^Bluetooth Devices$" Tab Tab Tab ctrl+a
     xdotool type --delay 30 Phone
-    click_at 626 421
-    xdotool key ctrl+F2
-    click_at 762 421
-    xdotool key Down Return
-    click_at 433 551  # Special Key Settings...
-    wait_for "no group editor" visible_window "^Special Key Settings$"
-    # The second group's row menu: Preset 4, the media and volume keys on F7 to F12; OK and Yes save it.
-    xdotool mousemove 351 426 click 3
+    xdotool key Tab ctrl+F2 Tab Down
+    # On past the slot's Remove (the other slots are free) to "Special Key Settings...".
+    xdotool key Tab Tab space
+    # The group editor opens in its list: the second group's row menu, Preset 4 (the media and volume keys on
+    # F7 to F12); OK and Yes save it.
+    answer "^Special Key Settings$" Down Menu
     sleep 0.5
     xdotool key Down Down Down Down Down Return
     sleep 0.3
-    click_at 932 570
+    answer "^Special Key Settings$" Tab space
     answer "^VandroAir$" Return
     wait_for "the group editor stays" sh -c "! xdotool search --onlyvisible --name '^Special Key Settings$'"
-    click_at 771 551  # OK
+    # Back on "Special Key Settings...": OK keeps what was typed before the group editor opened.
+    answer "^Bluetooth Devices$" Tab space
     wait_for "the client set-up window stays" sh -c "! xdotool search --onlyvisible --name '^Bluetooth Devices$'"
-    click_at 908 647  # Close
+    answer "^Settings$" Escape
     wait_for "the settings window stays" sh -c "! xdotool search --onlyvisible --name '^Settings$'"
     saved() {
       local line

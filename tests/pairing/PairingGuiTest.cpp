@@ -295,6 +295,36 @@ TEST_F(PairingGui, ModelessWindowsEndThroughTheAgentOnce) {
     EXPECT_FALSE(a.hooks().IsHotkeyEdit());
 }
 
+// "Bluetooth devices..." on the settings window's Expert page opens the client set-up while the settings
+// window is still open: the set-up window, not the modal window under it, takes the user's keys.
+TEST_F(PairingGui, ClientSetupOpenedFromTheExpertPageTakesInput) {
+    start(1);
+    bool setupIsModal = false;
+    std::string typed;
+    then(QString::number(IDD_SETTINGS), [](QWidget* settings) {
+        click(settings, IDC_SETTINGS_EXPERT_BUTTON);
+        // The Input page has a button of the same number.
+        click(control<QWidget>(settings, IDD_SET_EXPERT), IDC_EXPERT_CLIENTS);
+    });
+    then(QString::number(IDD_SET_CLIENT), [&](QWidget* setup) {
+        setupIsModal = QApplication::activeModalWidget() == setup;
+        // Typed into the window as the X server hands keys over: Qt drops them for a window a modal one blocks.
+        auto* name = control<QLineEdit>(setup, IDC_CLIENT_NAME[0]);
+        name->clear();
+        name->setFocus();
+        for (const char key : std::string_view("phone")) QTest::keyClick(setup->windowHandle(), key);
+        typed = name->text().toStdString();
+        click(setup, IDCANCEL);
+    });
+    then(QString::number(IDD_SETTINGS), [](QWidget* settings) { click(settings, IDCANCEL); });
+    a.post(WM_COMMAND, ID_TRAY_SETTINGS);
+    EXPECT_TRUE(setupIsModal);
+    EXPECT_EQ(typed, "phone");
+    a.run(0);
+    EXPECT_EQ(topLevel(IDD_SET_CLIENT), nullptr);
+    EXPECT_EQ(topLevel(IDD_SETTINGS), nullptr);
+}
+
 TEST_F(PairingGui, GroupEditorTakesPresetFourAndSavesOnlyAfterYes) {
     const std::wstring group1 = L"1,25,255,255,255,255,255,255,255,255,255,255,255,";
     a.configure(SPECIAL_Group1, group1);
