@@ -16,7 +16,8 @@ constexpr ConfigTableKey number(ConfigList id, const wchar_t* section, const wch
     return {id, {section, key, K::Number, value, R::ZeroToDefault, value}};
 }
 
-constexpr ConfigTableKey text(ConfigList id, const wchar_t* section, const wchar_t* key, const wchar_t* value) {
+constexpr ConfigTableKey text(ConfigList id, const wchar_t* section, const wchar_t* key,
+                              const wchar_t* value) {
     return {id, {section, key, K::Text, value, R::EmptyToDefault, value}};
 }
 

@@ -46,7 +46,9 @@ class HeadlessAgentViews final : public IAgentViews {
     std::unique_ptr<IHostChatView> createHostChatView(IHostChatEvents&) override { return nullptr; }
     std::u16string clipboardText() const override { return {}; }
     std::unique_ptr<IHotKeyView> createHotKeyView(IHotKeyEvents&) override { return nullptr; }
-    std::unique_ptr<ISettingView> createSettingView(ISettingEvents&, ISetExpertEvents&) override { return nullptr; }
+    std::unique_ptr<ISettingView> createSettingView(ISettingEvents&, ISetExpertEvents&) override {
+        return nullptr;
+    }
     void endProcess(int exitCode) override;
     std::unique_ptr<IUpdateView> createUpdateView(IMessageWindow&) override { return nullptr; }
     std::unique_ptr<ITickerView> createTickerView(ITickerEvents&) override { return nullptr; }

@@ -70,7 +70,8 @@ void MainWindow::setText(MainText which, std::string_view text) {
 }
 
 void MainWindow::setLabelFont(std::string_view face, int size) {
-    const QString family = QFontDatabase::families().contains(qt(face)) ? qt(face) : QStringLiteral("Helvetica");
+    const QString family =
+        QFontDatabase::families().contains(qt(face)) ? qt(face) : QStringLiteral("Helvetica");
     QFont font(family);
     if (size > 0) font.setPointSize(size);
     for (auto& [which, l] : m_labels) {

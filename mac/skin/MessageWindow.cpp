@@ -13,7 +13,8 @@ MessageWindow::MessageWindow(const std::filesystem::path& file) {
     QFile text(QString::fromStdString(file.string()));
     if (text.open(QIODevice::ReadOnly)) setText(QString::fromUtf8(text.readAll()));
     adjustSize();
-    if (const QScreen* screen = QApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
+    if (const QScreen* screen = QApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
     show();
     // The window shows while the controller goes on working on the UI thread.
     QApplication::processEvents();

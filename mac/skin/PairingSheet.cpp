@@ -42,7 +42,8 @@ void PairingSheet::setTexts(std::string_view title, std::string_view message, st
 
 std::u16string PairingSheet::pin() const {
     const QString text = m_pin->text();
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                          static_cast<std::size_t>(text.size()));
 }
 
 void PairingSheet::setWaiting(bool waiting) {

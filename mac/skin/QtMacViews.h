@@ -20,7 +20,8 @@ class QtMacViews : public IMacViews {
     std::unique_ptr<ISettingsSheet> createSettingsSheet(ISettingsSheetEvents& events) override;
     std::unique_ptr<ITextWindowView> createTextWindow(ITextWindowEvents& events) override;
     void alert(std::string_view title, std::string_view text, std::string_view button) override;
-    bool ask(std::string_view title, std::string_view text, std::string_view yes, std::string_view no) override;
+    bool ask(std::string_view title, std::string_view text, std::string_view yes,
+             std::string_view no) override;
     void endApplication(int exitCode) override;
 
   private:

@@ -32,7 +32,8 @@ SettingsSheetView::SettingsSheetView(QWidget* parent, ISettingsSheetEvents& even
 }
 
 void SettingsSheetView::setPageTitles(const std::vector<std::string>& titles) {
-    while (m_pages->count() < static_cast<int>(titles.size())) m_pages->addTab(new QWidget(m_pages), QString());
+    while (m_pages->count() < static_cast<int>(titles.size()))
+        m_pages->addTab(new QWidget(m_pages), QString());
     for (int i = 0; i < static_cast<int>(titles.size()); ++i) m_pages->setTabText(i, qt(titles[i]));
 }
 

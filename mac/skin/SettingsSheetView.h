@@ -9,8 +9,8 @@
 // window's close button is Cancel.
 class SettingsSheetView final : public QDialog, public ISettingsSheet {
   public:
-    SettingsSheetView(QWidget* parent, ISettingsSheetEvents& events, std::string_view title, std::string_view ok,
-                      std::string_view cancel);
+    SettingsSheetView(QWidget* parent, ISettingsSheetEvents& events, std::string_view title,
+                      std::string_view ok, std::string_view cancel);
 
     void setPageTitles(const std::vector<std::string>& titles) override;
     void loadPages() override {}

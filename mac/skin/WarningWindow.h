@@ -7,6 +7,6 @@
 // and a button that ends the application.
 class WarningWindow final : public QDialog {
   public:
-    WarningWindow(std::string_view title, std::string_view line1, std::string_view line2, std::string_view line3,
-                  std::string_view button);
+    WarningWindow(std::string_view title, std::string_view line1, std::string_view line2,
+                  std::string_view line3, std::string_view button);
 };

@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     config.setKeyTable(ConfigKeyTable::mac());
     tw::sys::IClock& clock = tw::sys::processClock();
     std::error_code error;
-    const std::filesystem::path programFolder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    const std::filesystem::path programFolder =
+        std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
     tw::mac::MacFiles files = tw::mac::MacFiles::forUser();
     files.ensureFolder();
     AgentProcess agent(programFolder / "VAAgent", files.agentLock(), clock);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/settings/AppSettings.h"
 #include "lib/base/Utf8Text.h"
+#include "lib/settings/AppSettings.h"
 #include "tests/config/ConfigRig.h"
 
 namespace {
@@ -19,26 +19,66 @@ struct MacConfigRig : ConfigRig {
 
 TEST(MacConfig, DefaultsAreWrittenInTheTablesOrder) {
     const std::vector<std::string> expected = {
-        "SYSTEM/Boot=0", "SYSTEM/Lang=0", "SYSTEM/Version=", "SYSTEM/DeviceName=Vandro Air",
-        "SYSTEM/DeviceFunc=1", "SYSTEM/DeviceMac=", "SYSTEM/KeyMapVer=2.0", "SYSTEM/KeyMapNum=0",
-        "SYSTEM/KeyMapUse=1", "SYSTEM/FontName_Mac=", "SYSTEM/FontSize_Mac=13", "SYSTEM/LEDOnOff=1",
-        "SYSTEM/PrevVersion=", "SYSTEM/CtrlVOn=2", "HOTKEY/Name=Shift+Up", "HOTKEY/Value=131110",
-        "HOTKEY/Client1=", "HOTKEY/Client2=", "HOTKEY/Client3=", "HOTKEY/Client4=", "HOTKEY/BDAddr1=",
-        "HOTKEY/BDAddr2=", "HOTKEY/BDAddr3=", "HOTKEY/BDAddr4=", "HOTKEY/Alias1=", "HOTKEY/Alias2=",
-        "HOTKEY/Alias3=", "HOTKEY/Alias4=", "HOTKEY/SpcKeyGroup1=0", "HOTKEY/SpcKeyGroup2=0",
-        "HOTKEY/SpcKeyGroup3=0", "HOTKEY/SpcKeyGroup4=0", "HOTKEY/DiscUse=0", "HOTKEY/DisConn=",
-        "HOTKEY/PC=Control+Down", "HOTKEY/PC_Value=131112", "MOUSE/Recovery=0", "MOUSE/Sensitivity=5",
-        "MOUSE/Threshold1=6", "MOUSE/Threshold2=10", "MOUSE/ThresLevel=1", "MOUSE/Speed=18",
-        "SPECIAL/Active=0", "SPECIAL/Group1=0,255,255,255,255,255,255,255,255,255,255,255,255,",
+        "SYSTEM/Boot=0",
+        "SYSTEM/Lang=0",
+        "SYSTEM/Version=",
+        "SYSTEM/DeviceName=Vandro Air",
+        "SYSTEM/DeviceFunc=1",
+        "SYSTEM/DeviceMac=",
+        "SYSTEM/KeyMapVer=2.0",
+        "SYSTEM/KeyMapNum=0",
+        "SYSTEM/KeyMapUse=1",
+        "SYSTEM/FontName_Mac=",
+        "SYSTEM/FontSize_Mac=13",
+        "SYSTEM/LEDOnOff=1",
+        "SYSTEM/PrevVersion=",
+        "SYSTEM/CtrlVOn=2",
+        "HOTKEY/Name=Shift+Up",
+        "HOTKEY/Value=131110",
+        "HOTKEY/Client1=",
+        "HOTKEY/Client2=",
+        "HOTKEY/Client3=",
+        "HOTKEY/Client4=",
+        "HOTKEY/BDAddr1=",
+        "HOTKEY/BDAddr2=",
+        "HOTKEY/BDAddr3=",
+        "HOTKEY/BDAddr4=",
+        "HOTKEY/Alias1=",
+        "HOTKEY/Alias2=",
+        "HOTKEY/Alias3=",
+        "HOTKEY/Alias4=",
+        "HOTKEY/SpcKeyGroup1=0",
+        "HOTKEY/SpcKeyGroup2=0",
+        "HOTKEY/SpcKeyGroup3=0",
+        "HOTKEY/SpcKeyGroup4=0",
+        "HOTKEY/DiscUse=0",
+        "HOTKEY/DisConn=",
+        "HOTKEY/PC=Control+Down",
+        "HOTKEY/PC_Value=131112",
+        "MOUSE/Recovery=0",
+        "MOUSE/Sensitivity=5",
+        "MOUSE/Threshold1=6",
+        "MOUSE/Threshold2=10",
+        "MOUSE/ThresLevel=1",
+        "MOUSE/Speed=18",
+        "SPECIAL/Active=0",
+        "SPECIAL/Group1=0,255,255,255,255,255,255,255,255,255,255,255,255,",
         "SPECIAL/Group2=0,255,255,255,255,255,255,255,255,255,255,255,255,",
         "SPECIAL/Group3=0,255,255,255,255,255,255,255,255,255,255,255,255,",
-        "SPECIAL/Group4=0,255,255,255,255,255,255,255,255,255,255,255,255,", "SPECIAL/GroupName1=Group1",
-        "SPECIAL/GroupName2=Group2", "SPECIAL/GroupName3=Group3", "SPECIAL/GroupName4=Group4",
-        "PASTE/Target_OS=0", "PASTE/Locale=0", "PASTE/LangSwitchKey=0", "PASTE/Speed=0", "PASTE/LangSpeed=0"};
+        "SPECIAL/Group4=0,255,255,255,255,255,255,255,255,255,255,255,255,",
+        "SPECIAL/GroupName1=Group1",
+        "SPECIAL/GroupName2=Group2",
+        "SPECIAL/GroupName3=Group3",
+        "SPECIAL/GroupName4=Group4",
+        "PASTE/Target_OS=0",
+        "PASTE/Locale=0",
+        "PASTE/LangSwitchKey=0",
+        "PASTE/Speed=0",
+        "PASTE/LangSpeed=0"};
     std::vector<std::string> written;
     for (const ConfigTableKey& entry : ConfigKeyTable::mac().defaults()) {
-        written.push_back(tw::Utf8FromWide(entry.info.section) + "/" + tw::Utf8FromWide(entry.info.key) + "=" +
-                          tw::Utf8FromWide(entry.info.defaultText));
+        written.push_back(tw::Utf8FromWide(entry.info.section) + "/" + tw::Utf8FromWide(entry.info.key) +
+                          "=" + tw::Utf8FromWide(entry.info.defaultText));
     }
     EXPECT_EQ(written, expected);
 

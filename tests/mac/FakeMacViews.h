@@ -105,7 +105,7 @@ class FakeMacViews final : public IMacViews {
     bool mainShown = false;
     std::vector<std::string> messageTexts;  // what each new message window read from its file
     bool messageOpen = false;
-    std::vector<std::string> warning;       // the warning window's three texts
+    std::vector<std::string> warning;  // the warning window's three texts
     std::vector<std::string> alerts;
     std::vector<std::string> questions;
     bool answer = true;

@@ -15,6 +15,8 @@
 
 #include "mac/skin/QtMacViews.h"
 #include "tests/mac/MacRig.h"
+
+// After the rig: Xlib's macros would break the agent's headers.
 #include "tests/agent/QtTestEnvironment.h"
 
 // Xlib's name for the event would hide Qt's.
@@ -100,7 +102,8 @@ TEST_F(MacGui, TheMainWindowShowsTheDongleAndTheAgentsState) {
     EXPECT_EQ(label("bluetoothState"), m.text("IDS_CONN_DISCONNECT"));
     EXPECT_EQ(label("keyMapState"), m.text("IDS_STATE_ACTIVE"));
     EXPECT_EQ(label("hotkeyState"), "Shift+Up");
-    EXPECT_EQ(main->findChild<QPushButton*>("connectButton")->text().toStdString(), m.text("IDS_BUTTON_CONNECTION"));
+    EXPECT_EQ(main->findChild<QPushButton*>("connectButton")->text().toStdString(),
+              m.text("IDS_BUTTON_CONNECTION"));
     m.writeState("3");
     run(500);
     EXPECT_EQ(label("bluetoothState"), m.text("IDS_CONN_CONNECTED"));

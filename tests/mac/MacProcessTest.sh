@@ -102,6 +102,19 @@ case "$scenario" in
     status=$(ctl dongles | sed -n 's/.*status \(0x[0-9a-f]*\).*/\1/p')
     [ "$status" = 0x0000 ] || fail "dongle left powered: $status"
     ;;
+  unplug)
+    # The dongle goes: the user is told, and the program and its agent end.
+    ctl unplug >/dev/null
+    for _ in $(seq 100); do [ "$(xdotool search --onlyvisible --name '^Vandro Air$' | wc -l)" -ge 2 ] && break; sleep 0.05; done
+    alert=$(xdotool search --onlyvisible --name '^Vandro Air$' | sort -n | tail -1)
+    xdotool windowfocus --sync "$alert" key Return
+    for _ in $(seq 200); do kill -0 "$mac" 2>/dev/null || break; sleep 0.05; done
+    ! kill -0 "$mac" 2>/dev/null || fail "TarnwickMac did not end after the dongle went"
+    code=0
+    wait "$mac" || code=$?
+    [ "$code" = 0 ] || fail "exit code $code"
+    wait_for "the agent outlived the front-end" agent_gone
+    ;;
   leftover-agent)
     # An agent left by an earlier front-end that ended without stopping it: the next start ends it.
     pid=$(agent_pid)

@@ -54,7 +54,8 @@ class MacRig {
 
     // The program started as TarnwickMac's main starts it.
     std::optional<int> launch(const std::string& sessionLanguage = "en") {
-        delegate = std::make_unique<TarnwickAppDelegate>(context, views, notices, programFolder, sessionLanguage);
+        delegate =
+            std::make_unique<TarnwickAppDelegate>(context, views, notices, programFolder, sessionLanguage);
         return delegate->launch();
     }
     TarnwickControl& control() { return *delegate->controller(); }
@@ -99,8 +100,18 @@ class MacRig {
     FakeDeviceEvents deviceEvents;
     FakeMacViews views;
     std::filesystem::path programFolder = xdg.root() / "bin";
-    MacContext context{sim.clock, runtime, sim.devices, sim.trans, config,  bcm,
-                       texts,     agent,   &deviceEvents, nullptr, tw::mac::MacFiles{xdg.root() / "run" / "TarnwickMac"},
-                       "2.4.0.1", true};
+    MacContext context{sim.clock,
+                       runtime,
+                       sim.devices,
+                       sim.trans,
+                       config,
+                       bcm,
+                       texts,
+                       agent,
+                       &deviceEvents,
+                       nullptr,
+                       tw::mac::MacFiles{xdg.root() / "run" / "TarnwickMac"},
+                       "2.4.0.1",
+                       true};
     std::unique_ptr<TarnwickAppDelegate> delegate;
 };

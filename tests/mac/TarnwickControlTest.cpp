@@ -77,8 +77,9 @@ TEST(MacStart, WithoutXInputOrXTestTheWarningIsTheOnlyWindow) {
     m.context.desktopReady = false;
     ASSERT_EQ(m.launch(), std::nullopt);
     EXPECT_FALSE(m.control().launchAllowed());
-    EXPECT_EQ(m.views.warning, (std::vector<std::string>{m.text("IDS_SYSTEM_MSG1_VAND"), m.text("IDS_SYSTEM_MSG2"),
-                                                          m.text("IDS_SYSTEM_MSG3")}));
+    EXPECT_EQ(m.views.warning,
+              (std::vector<std::string>{m.text("IDS_SYSTEM_MSG1_VAND"), m.text("IDS_SYSTEM_MSG2"),
+                                        m.text("IDS_SYSTEM_MSG3")}));
     EXPECT_FALSE(m.views.mainShown);
     EXPECT_TRUE(m.agent.starts.empty());
     EXPECT_TRUE(m.views.messageTexts.empty());
@@ -90,7 +91,8 @@ TEST_F(MacControl, StartSetsTheVersionsAndShowsTheMainWindow) {
     EXPECT_FALSE(m.views.messageOpen);
     EXPECT_EQ(m.config.GetConfigValueSZ(0, SYSTEM_Version), L"2.40");
     EXPECT_EQ(m.config.GetConfigValueSZ(0, SYSTEM_PrevVersion), L"2.4.0.1");
-    EXPECT_EQ(m.config.GetConfigValueSZ(0, SYSTEM_DeviceMac), CConfigMgr::convertBYTE2Mac(dongle->options().address));
+    EXPECT_EQ(m.config.GetConfigValueSZ(0, SYSTEM_DeviceMac),
+              CConfigMgr::convertBYTE2Mac(dongle->options().address));
     EXPECT_TRUE(m.views.mainShown);
     EXPECT_EQ(m.label(MainText::UsbState), m.text("IDS_CONN_CONNECTED"));
     EXPECT_EQ(m.label(MainText::BluetoothState), m.text("IDS_CONN_DISCONNECT"));
@@ -195,8 +197,8 @@ TEST_F(MacControl, APinOfFourZerosIsTypedAndTheConnectedClientStartsTheAgentWith
     m.views.pairing.pin = u"0000";
     m.views.pairingEvents->doPairing();
     EXPECT_EQ(keyWordsSince(*dongle, commands),
-              (std::vector<std::uint16_t>{0x2430, 0x2530, 0x2430, 0x2530, 0x2430, 0x2530, 0x2430, 0x2530, 0x240A,
-                                          0x250A}));
+              (std::vector<std::uint16_t>{0x2430, 0x2530, 0x2430, 0x2530, 0x2430, 0x2530, 0x2430, 0x2530,
+                                          0x240A, 0x250A}));
     EXPECT_TRUE(m.views.pairing.waiting);
     m.run(3000);
     EXPECT_EQ(dongle->module().connectedClient(), AgentRig::client(1));
@@ -256,7 +258,8 @@ TEST_F(MacControl, TheTextWindowTypesALineWithCrLfAndShowsIt) {
     for (const auto& entry : client.log())
         if (entry.meaning.rfind("key down", 0) == 0) downs.push_back(entry.meaning);
     // a, b, CR (no key of its own: an empty key word) and LF (Return).
-    EXPECT_EQ(downs, (std::vector<std::string>{"key down 0x04", "key down 0x05", "key down 0x00", "key down 0x28"}));
+    EXPECT_EQ(downs,
+              (std::vector<std::string>{"key down 0x04", "key down 0x05", "key down 0x00", "key down 0x28"}));
     EXPECT_EQ(client.screenText(false), "ab\n");
 
     m.views.textEvents->sendInput();  // empty: nothing
@@ -281,7 +284,8 @@ TEST_F(MacControl, StopEndsALongTextAndTheWindowStaysUsable) {
 
 TEST_F(MacControl, TheDonglesRemovalEndsTheProgramInOrder) {
     launch();
-    DeviceEvent other{DeviceEvent::Action::Removal, DeviceEvent::Kind::Interface, "/dev/hidraw9", 0x1D54, 0xB002};
+    DeviceEvent other{DeviceEvent::Action::Removal, DeviceEvent::Kind::Interface, "/dev/hidraw9", 0x1D54,
+                      0xB002};
     m.deviceEvents.deliver(other);
     m.control().PumpMessages();
     EXPECT_EQ(m.views.exitCode, -1) << "another dongle's removal";
