@@ -38,6 +38,5 @@ void Basic_Setting::Save(const Values& values) {
     m_config.SetConfigValue(kDevice, SYSTEM_FontName_Mac, values.fontName);
     m_config.SetConfigValue(kDevice, SYSTEM_FontSize_Mac, static_cast<std::uint32_t>(values.fontSize));
     m_config.SetConfigValue(kDevice, HOTKEY_Name, values.hotkey);
-    m_uiLanguage = values.lang == kJapanese ? "jp" : "en";
     m_config.SetConfigValue(kDevice, SYSTEM_Lang, values.lang == kJapanese ? kJapanese : kEnglish);
 }

@@ -33,11 +33,8 @@ class Basic_Setting {
         : m_config(config), m_prompts(prompts), m_uiLanguage(std::move(uiLanguage)) {}
 
     Values Load();
-    // Stores the values; the caller saves the configuration.
+    // Stores the values (Lang is the language of the next start); the caller saves the configuration.
     void Save(const Values& values);
-
-    // The language the texts are to be shown in after Save ("jp" or "en").
-    const std::string& uiLanguage() const { return m_uiLanguage; }
 
   private:
     CConfigMgr& m_config;

@@ -19,12 +19,3 @@ Paste_Setting::Values Paste_Setting::Load() const {
     values.langSpeed = langSpeed < kLangSpeeds ? static_cast<int>(langSpeed) : kLangSpeeds - 1;
     return values;
 }
-
-void Paste_Setting::Save(const Values& values) {
-    m_config.SetConfigValue(kDevice, SYSTEM_CtrlVOn, values.ctrlV ? 1u : 2u);
-    m_config.SetConfigValue(kDevice, PASTE_LangSwitchKey, static_cast<std::uint32_t>(values.langSwitchKey));
-    m_config.SetConfigValue(kDevice, PASTE_Target_OS, values.macClient ? 1u : 0u);
-    m_config.SetConfigValue(kDevice, PASTE_Locale, values.locale);
-    m_config.SetConfigValue(kDevice, PASTE_Speed, static_cast<std::uint32_t>(values.speed));
-    m_config.SetConfigValue(kDevice, PASTE_LangSpeed, static_cast<std::uint32_t>(values.langSpeed));
-}

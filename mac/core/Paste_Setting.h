@@ -27,7 +27,6 @@ class Paste_Setting {
     explicit Paste_Setting(CConfigMgr& config) : m_config(config) {}
 
     Values Load() const;
-    void Save(const Values& values);
 
   private:
     CConfigMgr& m_config;

@@ -6,6 +6,7 @@
 
 #include "agent/skin/QtText.h"
 #include "mac/core/MacTexts.h"
+#include "mac/core/SettingsServices.h"
 #include "mac/skin/MainWindow.h"
 #include "mac/skin/MessageWindow.h"
 #include "mac/skin/PairingSheet.h"
@@ -16,6 +17,11 @@
 QtMacViews::QtMacViews(const CLangLibrary& texts) : m_texts(texts) {}
 
 QtMacViews::~QtMacViews() = default;
+
+void QtMacViews::setSettingsServices(SettingsServices& services) {
+    m_settings = &services;
+    services.views = this;
+}
 
 std::string QtMacViews::text(const char* name) const {
     return tw::mac::text(m_texts, name);
@@ -42,7 +48,7 @@ std::unique_ptr<IPairingSheetView> QtMacViews::createPairingSheet(IPairingEvents
 }
 
 std::unique_ptr<ISettingsSheet> QtMacViews::createSettingsSheet(ISettingsSheetEvents& events) {
-    return std::make_unique<SettingsSheetView>(m_mainWindow, events, text("IDS_SETTINGS_TITLE"),
+    return std::make_unique<SettingsSheetView>(m_mainWindow, events, *m_settings, text("IDS_SETTINGS_TITLE"),
                                                text("IDS_BUTTON_OK"), text("IDS_BUTTON_CANCEL"));
 }
 

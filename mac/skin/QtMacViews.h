@@ -4,6 +4,7 @@
 
 class CLangLibrary;
 class QWidget;
+struct SettingsServices;
 
 // TarnwickMac's windows in Qt 6 Widgets. The sheets are modal to the main window; texts the core does not
 // pass (the text window's and the settings sheet's own) come from `texts` by IDS_ name.
@@ -11,6 +12,9 @@ class QtMacViews : public IMacViews {
   public:
     explicit QtMacViews(const CLangLibrary& texts);
     ~QtMacViews() override;
+
+    // What the settings sheet's pages work on; set before the sheet is first opened.
+    void setSettingsServices(SettingsServices& services);
 
     std::unique_ptr<IMainWindowView> createMainWindow(IMainWindowEvents& events) override;
     std::unique_ptr<IMessageWindowView> createMessageWindow(const std::filesystem::path& file) override;
@@ -29,5 +33,6 @@ class QtMacViews : public IMacViews {
 
     const CLangLibrary& m_texts;
     QWidget* m_mainWindow = nullptr;
+    SettingsServices* m_settings = nullptr;
     std::unique_ptr<QWidget> m_warningWindow;
 };
