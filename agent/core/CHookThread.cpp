@@ -10,6 +10,7 @@
 #include "lib/base/CLog.h"
 #include "lib/device/HIDTrans.h"
 #include "lib/keys/IKeyMap.h"
+#include "lib/keys/ParseKey.h"
 #include "lib/keys/SpecialKeys.h"
 #include "lib/settings/ConfigMgr.h"
 #include "platform/msg/MessageRuntime.h"
@@ -185,11 +186,14 @@ bool CHookThread::applyKeyMap(const KeyEvent& event, std::uint16_t dongle) {
     m_hooks.PressedKeys().clear();
     m_context.trans.Device_ReleaseModifier(dongle, static_cast<std::uint16_t>(modifiers));
     m_armed = false;
-    // The key-map editor stores the replacement's scan code where the source has its virtual key.
+    // The key-map editor stores the replacement's scan code where the source has its virtual key. That code
+    // has no E0 prefix, so the replacement's key ID tells Home from the keypad's Home; the pressed key's
+    // flag would make every navigation key a keypad key.
+    const bool extended =
+        CParseKey::isExtendedKeyId(keyMap->GetMapKeyTo(dongle, key)).value_or(event.extended);
     KeyEvent::Type type;
     std::uint8_t usage = 0;
-    KeyEvent::Translate(static_cast<std::uint8_t>(keyMap->GetMapVKeyTo(dongle, key)), event.extended, type,
-                        usage);
+    KeyEvent::Translate(static_cast<std::uint8_t>(keyMap->GetMapVKeyTo(dongle, key)), extended, type, usage);
     m_context.trans.Device_FakeKey(dongle, keyMap->GetMapMaskTo(dongle, key), usage);
     return true;
 }

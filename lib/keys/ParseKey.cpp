@@ -265,6 +265,17 @@ std::uint16_t CParseKey::keyIdFromVirtualKey(unsigned virtualKey, bool extended)
     return initKeyNameMaps().kVirtualKeyMap[(extended ? 256 : 0) + virtualKey];
 }
 
+std::optional<bool> CParseKey::isExtendedKeyId(std::uint16_t keyId) {
+    const auto& table = initKeyNameMaps().kVirtualKeyMap;
+    bool plain = false;
+    bool extended = false;
+    for (unsigned i = 1; i < table.size() && keyId != 0; ++i) {
+        if (table[i] == keyId) (i >= 256 ? extended : plain) = true;
+    }
+    if (plain == extended) return std::nullopt;
+    return extended;
+}
+
 unsigned CParseKey::scanCodeFromKeyId(std::uint16_t keyId, const tw::input::IKeyboardModel& keyboard) {
     return keyboard.mapVirtualKey(virtualKeyOfId(keyId, keyboard), tw::input::MapType::VkToVsc);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/input/IKeyboardModel.h"
@@ -38,6 +39,9 @@ class CParseKey {
     static wchar_t vkToChar(unsigned virtualKey, std::uint32_t lParam, tw::input::IKeyboardModel& keyboard);
 
     static std::uint16_t keyIdFromVirtualKey(unsigned virtualKey, bool extended);
+    // Whether the key with this ID is an extended (E0-prefixed) key: true for Home, false for the keypad's
+    // Home; none for an ID that names a key of either kind, or no key.
+    static std::optional<bool> isExtendedKeyId(std::uint16_t keyId);
     static unsigned scanCodeFromKeyId(std::uint16_t keyId, const tw::input::IKeyboardModel& keyboard);
 
   private:

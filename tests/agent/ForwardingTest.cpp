@@ -6,6 +6,7 @@
 #include "agent/core/CHookThread.h"
 #include "agent/core/CHotkeyOption.h"
 #include "lib/keys/IKeyMap.h"
+#include "lib/keys/ParseKey.h"
 #include "lib/settings/ConfigMgr.h"
 #include "tests/agent/ForwardingRig.h"
 
@@ -115,8 +116,9 @@ TEST(Forwarding, AKeyMapSwallowsTheSourceAndSendsTheReplacementOnItsRelease) {
     IKeyMap* keyMap = f.a.hooks().KeyMap();
     ASSERT_NE(keyMap, nullptr);
     keyMap->ActiveKeymapGrp(0);
-    // Ctrl+A to Shift+Home: the editor stores Home's scan code as the replacement.
-    keyMap->SetKeyMapInfo(0, 0, 'A', 1, CHIDTrans::kHotkeyCtrl, 'A', 0, CHIDTrans::kHotkeyShift, 0x47, 0);
+    // Ctrl+A to Shift+Home: the editor stores Home's scan code (without its E0 prefix) and key ID.
+    keyMap->SetKeyMapInfo(0, 0, 'A', 1, CHIDTrans::kHotkeyCtrl, 'A', 0, CHIDTrans::kHotkeyShift, 0x47,
+                          CParseKey::keyIdFromVirtualKey(vk::Home, true));
     f.a.connect(0);
     ASSERT_TRUE(f.a.hooks().IsKeyMapOn());
 
@@ -124,8 +126,8 @@ TEST(Forwarding, AKeyMapSwallowsTheSourceAndSendsTheReplacementOnItsRelease) {
     f.press('A', 0x1E);
     f.release('A', 0x1E);
     f.release(0xA2, 0x1D);
-    // The replacement's scan code carries no extended flag, so it is the keypad's Home.
-    EXPECT_EQ(f.words(), (std::vector<std::uint16_t>{0x2601, 0x2701, 0x2602, 0x245F, 0x255F, 0x2702}));
+    // Home's usage 0x4A, not the keypad's 7.
+    EXPECT_EQ(f.words(), (std::vector<std::uint16_t>{0x2601, 0x2701, 0x2602, 0x244A, 0x254A, 0x2702}));
     EXPECT_TRUE(f.client().pressedKeys().empty());
 
     f.tap('A', 0x1E);

@@ -133,6 +133,16 @@ TEST(ParseKeyTest, VirtualKeysNameTheirKeys) {
     }
 }
 
+TEST(ParseKeyTest, AKeyIdTellsWhetherItsKeyIsExtended) {
+    // Up and the keypad's Up, F1 (plain only), Select (named either way), 'a' and 0 (no named key).
+    const std::tuple<std::uint16_t, std::optional<bool>> cases[] = {
+        {0xEF52, true},       {0xEF97, false},
+        {0xEFBE, false},      {CParseKey::keyIdFromVirtualKey(41, false), std::nullopt},
+        {L'a', std::nullopt}, {0, std::nullopt}};
+    for (const auto& [keyId, extended] : cases)
+        EXPECT_EQ(CParseKey::isExtendedKeyId(keyId), extended) << keyId;
+}
+
 TEST(ParseKeyTest, ScanCodesComeFromTheKeyboardModel) {
     const UsKeyboardModel us;
     EXPECT_EQ(CParseKey::scanCodeFromKeyId(L'a', us), 0x1Eu);
