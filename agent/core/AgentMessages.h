@@ -49,6 +49,8 @@ inline constexpr std::uint32_t UM_CLIENT_WINDOW_CLOSED = WM_USER + 23;
 inline constexpr std::uint32_t UM_LOCK_WINDOW = WM_USER + 24;
 inline constexpr std::uint32_t UM_MINIBAR = WM_USER + 25;
 inline constexpr std::uint32_t UM_MINIBAR_UPDATE = WM_USER + 26;
+// The lock-state thread has new labels for its window.
+inline constexpr std::uint32_t UM_LOCK_LABELS = WM_USER + 29;
 inline constexpr std::uint32_t UM_SHOW_SPLASH = WM_USER + 27;
 inline constexpr std::uint32_t UM_SEND_CLIPBOARD = WM_USER + 28;
 // A chat line has been typed (or its typing stopped).

@@ -2,12 +2,27 @@
 
 #include <system_error>
 
+#include "agent/core/AgentMessages.h"
 #include "agent/core/CHookMgr.h"
 #include "agent/core/CLockKey.h"
+#include "agent/core/SettingsStrings.h"
+#include "lib/base/LangLibrary.h"
+#include "platform/msg/MessageRuntime.h"
 #include "platform/sys/IClock.h"
 
-CLockDialog::CLockDialog(const AgentContext& context, CHookMgr& hooks)
-    : m_context(context), m_hooks(hooks), m_waiter(context.clock.createWaiter()) {}
+namespace str = tw::agent::str;
+
+CLockDialog::CLockDialog(const AgentContext& context, CHookMgr& hooks, std::unique_ptr<ILockStateView> view)
+    : m_context(context), m_hooks(hooks), m_view(std::move(view)), m_waiter(context.clock.createWaiter()) {
+    if (!m_view) {
+        return;
+    }
+    const std::string off = m_context.language.getString(str::kLockOff);
+    m_view->setCaptions({m_context.language.getString(str::kNumLockCaption),
+                         m_context.language.getString(str::kCapsLockCaption),
+                         m_context.language.getString(str::kScrollLockCaption)});
+    m_view->setValues({off, off, off});
+}
 
 CLockDialog::~CLockDialog() {
     m_stop.store(true);
@@ -55,9 +70,30 @@ void CLockDialog::Cycle() {
     }
     m_hooks.LockKeys().Synchronise(dongle);
     const std::uint32_t lamps = m_hooks.ClientLamps(dongle);
-    std::lock_guard guard(m_labelLock);
-    for (int label : {kNumLabel, kCapsLabel, kScrollLabel}) {
-        m_labels[label] = (lamps & (1u << label)) ? "ON" : "OFF";
+    {
+        std::lock_guard guard(m_labelLock);
+        for (int label : {kNumLabel, kCapsLabel, kScrollLabel}) {
+            m_labels[label] = (lamps & (1u << label)) ? "ON" : "OFF";
+        }
+    }
+    m_context.runtime.post(m_hooks.MainWindow(), tw::agent::UM_LOCK_LABELS);
+}
+
+void CLockDialog::ShowLabels() {
+    const std::array<std::string, 3> labels = Labels();
+    if (!m_view || labels[kNumLabel].empty()) {
+        return;
+    }
+    std::array<std::string, 3> texts;
+    for (std::size_t label = 0; label < labels.size(); ++label) {
+        texts[label] = m_context.language.getString(labels[label] == "ON" ? str::kLockOn : str::kLockOff);
+    }
+    m_view->setValues(texts);
+}
+
+void CLockDialog::Hide() {
+    if (m_view) {
+        m_view->hide();
     }
 }
 

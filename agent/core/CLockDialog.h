@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "agent/core/AgentContext.h"
+#include "agent/core/IHiddenPanelViews.h"
 
 class CHookMgr;
 namespace tw::sys {
@@ -20,7 +21,8 @@ class IClockWaiter;
 // connected client, and its three labels say which of the client's lamps are on.
 //
 // Threads: made, started and destroyed on the UI thread; Cycle runs on the window's own thread (or, for
-// tests, on the caller's); the labels are read under their lock.
+// tests, on the caller's) and posts UM_LOCK_LABELS to the main window, whose UI thread then calls
+// ShowLabels; the labels are read under their lock.
 class CLockDialog {
   public:
     static constexpr auto kFirstCycle = std::chrono::milliseconds(1000);
@@ -29,7 +31,8 @@ class CLockDialog {
     static constexpr int kCapsLabel = 1;
     static constexpr int kScrollLabel = 2;
 
-    CLockDialog(const AgentContext& context, CHookMgr& hooks);
+    // `view` may be null (a front-end without the window); it is never shown.
+    CLockDialog(const AgentContext& context, CHookMgr& hooks, std::unique_ptr<ILockStateView> view);
     // Ends the thread.
     ~CLockDialog();
     CLockDialog(const CLockDialog&) = delete;
@@ -41,12 +44,16 @@ class CLockDialog {
     void Cycle();
     // "ON" or "OFF" for the client's Num, Caps and Scroll Lock lamps; empty before the first cycle.
     std::array<std::string, 3> Labels() const;
+    // Puts the labels of the last cycle into the window, in the user's language; UI thread.
+    void ShowLabels();
+    void Hide();
 
   private:
     void run();
 
     AgentContext m_context;
     CHookMgr& m_hooks;
+    std::unique_ptr<ILockStateView> m_view;
     std::unique_ptr<tw::sys::IClockWaiter> m_waiter;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

@@ -625,8 +625,19 @@ void CVexmoorDlg::WindowProc(const tw::msg::Message& message) {
             }
             break;
         case UM_LOCK_WINDOW:
-            if (w == 1) {
-                OnLockWindow();
+            OnLockWindow(w == 1);
+            break;
+        case UM_LOCK_LABELS:
+            if (m_lockDialog) {
+                m_lockDialog->ShowLabels();
+            }
+            break;
+        case UM_MINIBAR:
+            OnMiniBar(w == 1);
+            break;
+        case UM_MINIBAR_UPDATE:
+            if (m_miniBar) {
+                m_miniBar->Update();
             }
             break;
         case WM_HOTKEY:
@@ -1079,13 +1090,33 @@ void CVexmoorDlg::OnClientSelection() {
 
 // The lock-state window is made once, when forwarding first starts, and never shown; its thread keeps the
 // lock keys in step.
-void CVexmoorDlg::OnLockWindow() {
-    if (m_lockDialog) {
-        return;
+// The lock-state window and the mini bar are made once and then kept hidden, whatever the message asks.
+void CVexmoorDlg::OnLockWindow(bool create) {
+    if (create && !m_lockDialog) {
+        std::unique_ptr<ILockStateView> view = m_views.createLockStateView();
+        if (view) {
+            view->placeAtBottomRight(m_views.screenAreas().primary);
+        }
+        m_lockDialog = std::make_unique<CLockDialog>(m_context, m_hookMgr, std::move(view));
+        if (m_context.timerThreads) {
+            m_lockDialog->Start();
+        }
     }
-    m_lockDialog = std::make_unique<CLockDialog>(m_context, m_hookMgr);
-    if (m_context.timerThreads) {
-        m_lockDialog->Start();
+    if (m_lockDialog) {
+        m_lockDialog->Hide();
+    }
+}
+
+void CVexmoorDlg::OnMiniBar(bool create) {
+    if (create && !m_miniBar) {
+        std::unique_ptr<IMiniBarView> view = m_views.createMiniBarView();
+        if (view) {
+            view->placeAtBottomRight(m_views.screenAreas().primary);
+        }
+        m_miniBar = std::make_unique<CMiniBarDlg>(m_context, m_hookMgr, std::move(view));
+    }
+    if (m_miniBar) {
+        m_miniBar->Hide();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "agent/core/CHostChatDlg.h"
 #include "agent/core/CHotkeyOption.h"
 #include "agent/core/CLockDialog.h"
+#include "agent/core/CMiniBarDlg.h"
 #include "agent/core/CNewBTDlg.h"
 #include "agent/core/CPairingProcedure.h"
 #include "agent/core/CSetClientDlg.h"
@@ -79,6 +80,8 @@ class CVexmoorDlg final : public IMessageWindow {
     CAgentThread& EventThread() { return m_eventThread; }
     // The lock-state window; null before forwarding first started.
     CLockDialog* LockDialog() { return m_lockDialog.get(); }
+    // The mini bar; null before forwarding first started.
+    const CMiniBarDlg* MiniBar() const { return m_miniBar.get(); }
     // The key map of the dongles; null when their key-map version is unknown.
     IKeyMap* KeyMap() { return m_keyMap.get(); }
     int Language() const { return m_language; }
@@ -123,7 +126,8 @@ class CVexmoorDlg final : public IMessageWindow {
     void OnShowSplash(std::uintptr_t kind, std::intptr_t which);
     void OnHotKey(int id);
     void OnClientSelection();
-    void OnLockWindow();
+    void OnLockWindow(bool create);
+    void OnMiniBar(bool create);
     void ReportRefusedHotkeys(const std::vector<std::wstring>& texts);
     void OnPairingProgress();
     void OnClientSetup(std::uintptr_t action, std::uint16_t dongle);
@@ -153,6 +157,7 @@ class CVexmoorDlg final : public IMessageWindow {
     CAgentThread m_hookThread;
     std::unique_ptr<IKeyMap> m_keyMap;
     std::unique_ptr<CLockDialog> m_lockDialog;
+    std::unique_ptr<CMiniBarDlg> m_miniBar;
 
     int m_language = 0;
     bool m_visible = false;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/core/IHiddenPanelViews.h"
 #include "agent/core/IHostChatView.h"
 #include "agent/core/IHotKeyView.h"
 #include "agent/core/IKeyMapView.h"
@@ -127,4 +128,8 @@ class IAgentViews {
     // The update dialog's view drains `window`'s queue while it runs and posts what the user does there.
     virtual std::unique_ptr<IUpdateView> createUpdateView(IMessageWindow& window) = 0;
     virtual std::unique_ptr<ITickerView> createTickerView(ITickerEvents& events) = 0;
+
+    // --- The hidden lock-state window and mini bar; a front-end without them makes none ---
+    virtual std::unique_ptr<ILockStateView> createLockStateView() { return nullptr; }
+    virtual std::unique_ptr<IMiniBarView> createMiniBarView() { return nullptr; }
 };

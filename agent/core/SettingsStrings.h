@@ -59,4 +59,12 @@ inline constexpr std::uint32_t kVersionCaption = 1421;
 inline constexpr std::uint32_t kSupportLink = 1422;
 inline constexpr std::uint32_t kDisconnectHotkey = 1423;
 
+// Lock-state window and mini bar.
+inline constexpr std::uint32_t kNumLockCaption = 1430;
+inline constexpr std::uint32_t kCapsLockCaption = 1431;
+inline constexpr std::uint32_t kScrollLockCaption = 1432;
+inline constexpr std::uint32_t kLockOn = 1433;
+inline constexpr std::uint32_t kLockOff = 1434;
+inline constexpr std::uint32_t kMiniBarGroup = 1435;
+
 }  // namespace tw::agent::str

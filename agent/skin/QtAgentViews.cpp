@@ -21,7 +21,9 @@
 #include "agent/skin/HostChatView.h"
 #include "agent/skin/HotKeyView.h"
 #include "agent/skin/KeyMapView.h"
+#include "agent/skin/LockStateView.h"
 #include "agent/skin/MainWindowView.h"
+#include "agent/skin/MiniBarView.h"
 #include "agent/skin/NewBTView.h"
 #include "agent/skin/NoticeWindow.h"
 #include "agent/skin/PinInputView.h"
@@ -284,6 +286,14 @@ std::unique_ptr<IKeyMapView> QtAgentViews::createKeyMapView(IKeyMapEvents& event
 
 std::unique_ptr<IHotKeyView> QtAgentViews::createHotKeyView(IHotKeyEvents& events) {
     return std::make_unique<HotKeyView>(events);
+}
+
+std::unique_ptr<ILockStateView> QtAgentViews::createLockStateView() {
+    return std::make_unique<LockStateView>();
+}
+
+std::unique_ptr<IMiniBarView> QtAgentViews::createMiniBarView() {
+    return std::make_unique<MiniBarView>();
 }
 
 std::unique_ptr<ISettingView> QtAgentViews::createSettingView(ISettingEvents& events,

@@ -66,6 +66,8 @@ class QtAgentViews : public IAgentViews {
 
     std::u16string clipboardText() const override;
     std::unique_ptr<IHotKeyView> createHotKeyView(IHotKeyEvents& events) override;
+    std::unique_ptr<ILockStateView> createLockStateView() override;
+    std::unique_ptr<IMiniBarView> createMiniBarView() override;
     std::unique_ptr<ISettingView> createSettingView(ISettingEvents& events,
                                                     ISetExpertEvents& expert) override;
 

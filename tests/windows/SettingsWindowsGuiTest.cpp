@@ -21,6 +21,7 @@
 #include "agent/core/SettingsStrings.h"
 #include "agent/skin/QtAgentViews.h"
 #include "platform/input/VirtualKeys.h"
+#include "tests/agent/QtControls.h"
 #include "tests/windows/WindowRig.h"
 // Last: the X server's header, whose macros clash with names above.
 #include "tests/agent/QtTestEnvironment.h"
@@ -65,16 +66,10 @@ class SettingsGui : public ::testing::Test {
     }
     template <typename Widget>
     static Widget* find(QWidget& window, int id) {
-        auto* widget = window.findChild<Widget*>(QString::number(id));
-        EXPECT_NE(widget, nullptr) << "control " << id;
-        return widget;
+        return findControl<Widget>(window, id);
     }
-    // A key pressed in a capture field with modifiers held, as X reports it.
-    void press(QWidget* field, std::vector<unsigned> held, int xKeycode) {
-        for (unsigned m : held) r.a.keyboard.setKeyDown(m, true);
-        QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, xKeycode, 0, 0);
-        QApplication::sendEvent(field, &down);
-        for (unsigned m : held) r.a.keyboard.setKeyDown(m, false);
+    void press(QWidget* field, const std::vector<unsigned>& held, int xKeycode) {
+        pressInField(field, r.a.keyboard, held, xKeycode);
     }
 
     WindowRig r{nullptr};
