@@ -28,6 +28,7 @@ class IClock;
 class IDeviceEvents;
 class IPowerEvents;
 class IProgramStarter;
+class IRemovableDrives;
 class IUserNotice;
 class IWebBrowser;
 }  // namespace tw::sys
@@ -80,4 +81,7 @@ struct AgentContext {
     // False: the lock-key cycle and the 8 ms motion sender run only when whoever made the agent calls
     // them (tests that step them).
     bool timerThreads = true;
+    // Where the dongle's own disk is looked for (the auto-start box installs from it); none: the system's
+    // removable drives.
+    const tw::sys::IRemovableDrives* removableDrives = nullptr;
 };

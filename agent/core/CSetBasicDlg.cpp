@@ -80,7 +80,9 @@ void CSetBasicDlg::SetAutoStart(bool on) {
     // first: the disk is gone when the dongle is unplugged.
     std::filesystem::path folder = m_host.context.programFile.parent_path();
     bool install = false;
-    const auto disk = tw::sys::removableDrives().findByLabel(kAppFolderName);
+    const tw::sys::IRemovableDrives& drives =
+        m_host.context.removableDrives ? *m_host.context.removableDrives : tw::sys::removableDrives();
+    const auto disk = drives.findByLabel(kAppFolderName);
     if (disk && isInside(m_host.context.programFile, *disk)) {
         const auto chosen =
             m_view.askInstallFolder(tw::Utf8FromWide(config.GetConfigValueSZ(dongle, SYSTEM_AutoPath)));
@@ -91,7 +93,8 @@ void CSetBasicDlg::SetAutoStart(bool on) {
         folder = *chosen;
         install = true;
     }
-    const AutoStartSite site{setAutoPath, m_host.context.notice, m_host.context.language};
+    const AutoStartSite site{setAutoPath, m_host.context.notice, m_host.context.language,
+                             tw::sys::autoStart(), drives};
     if (!RegisterAutoStart(site, folder, install)) {
         m_view.setChecked(SettingsPage::Basic, IDC_BASIC_AUTOSTART, false);
         return;

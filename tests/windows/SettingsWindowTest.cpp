@@ -14,6 +14,7 @@
 #include "lib/base/LangFormat.h"
 #include "lib/settings/ConfigMgr.h"
 #include "platform/input/VirtualKeys.h"
+#include "platform/sys/IRemovableDrives.h"
 #include "tests/windows/WindowRig.h"
 
 namespace {
@@ -162,6 +163,52 @@ TEST_F(SettingsWindow, AutoStartBoxWritesAndRemovesTheSessionEntryAtOnce) {
         v.events.OnCancel();
     });
     EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+// Run from the dongle's own disk, the auto-start box first installs the program into a folder the user
+// picks and starts it from there; without a folder the box goes off again and nothing is registered.
+TEST(SettingsWindowAutoStart, FromTheDonglesDiskTheProgramIsInstalledFirst) {
+    struct DonglesDisk final : tw::sys::IRemovableDrives {
+        std::filesystem::path root;
+        std::optional<std::filesystem::path> findByLabel(std::string_view label) const override {
+            if (label != "VandroAir") return std::nullopt;
+            return root;
+        }
+    };
+    for (const bool picked : {true, false}) {
+        SCOPED_TRACE(picked ? "folder picked" : "no folder");
+        WindowRig r(nullptr);
+        // The disk's root holds the running program's folder and the copy to install from.
+        DonglesDisk disk;
+        disk.root = r.a.xdg.root();
+        std::filesystem::create_directories(disk.root / "Win");
+        std::ofstream(disk.root / "Win" / "VandroAir") << "program";
+        r.a.context.removableDrives = &disk;
+        r.start(r.a.views);
+        const auto folder = r.a.xdg.root() / "home" / "Programs" / "VandroAir";
+        const auto entry = r.a.xdg.root() / "config" / "autostart" / "VandroAir.desktop";
+        bool boxOn = false;
+        r.a.views.settings.settingScript = [&](FakeSettingView& v) {
+            if (picked) v.installFolder = folder.string();
+            v.events.OnChecked(SettingsPage::Basic, IDC_BASIC_AUTOSTART, true);
+            boxOn = v.checked[{SettingsPage::Basic, IDC_BASIC_AUTOSTART}];
+            v.events.OnCancel();
+        };
+        r.a.post(WM_COMMAND, ID_TRAY_SETTINGS);
+        if (!picked) {
+            EXPECT_FALSE(boxOn);
+            EXPECT_FALSE(std::filesystem::exists(entry));
+            EXPECT_EQ(r.a.config.GetConfigValueSZ(0, SYSTEM_AutoPath), L"");
+            continue;
+        }
+        std::ifstream installed(folder / "VandroAir");
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(installed)), {}), "program");
+        std::ifstream text(entry);
+        const std::string desktop((std::istreambuf_iterator<char>(text)), {});
+        EXPECT_NE(desktop.find((folder / "VandroAir").string() + " -as"), std::string::npos) << desktop;
+        EXPECT_EQ(r.a.config.GetConfigValueSZ(0, SYSTEM_AutoPath), folder.wstring());
+        EXPECT_TRUE(r.a.views.boxShown(r.a.lang(str::kAutoStartSet)));
+    }
 }
 
 TEST_F(SettingsWindow, WithTwoDonglesTheUpdateButtonAsksForOne) {
