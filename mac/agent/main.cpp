@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "agent/core/AgentContext.h"
+#include "agent/core/AgentMessages.h"
 #include "agent/core/CHookMgr.h"
 #include "agent/core/CVexmoorApp.h"
 #include "agent/core/CVexmoorDlg.h"
@@ -123,8 +124,16 @@ int main(int argc, char** argv) {
 
     AgentStateFile state(files.stateFile());
     QTimer stateTimer;
-    QObject::connect(&stateTimer, &QTimer::timeout,
-                     [&] { state.publish(AgentStateFile::stateOf(window.HookMgr(), context.trans)); });
+    bool forwardAfterPairing = pairing;
+    QObject::connect(&stateTimer, &QTimer::timeout, [&] {
+        state.publish(AgentStateFile::stateOf(window.HookMgr(), context.trans));
+        // No set-up window follows a pairing here, so the input goes to the new client once it has come,
+        // as it does to any client that connects.
+        if (forwardAfterPairing && !window.HookMgr().IsPairingPending()) {
+            forwardAfterPairing = false;
+            runtime.post(window.Queue(), tw::agent::UM_SET_FORWARDING, 1);
+        }
+    });
     stateTimer.start(kStatePeriodMs);
 
     QueuePump pump(window, runtime, context.clock);
