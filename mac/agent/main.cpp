@@ -1,7 +1,7 @@
 // VAAgent: TarnwickMac's background agent. The agent's core (forwarding of keyboard and mouse, hotkeys,
 // lock keys, connection tracking) without tray or windows, on the Mac build's configuration. It publishes
 // its connection state in the state file the front-end reads, and leaves the dongle when it ends (SIGTERM
-// or SIGINT). With --pairing the client just paired becomes the current one when it connects.
+// or SIGINT). With --pairing the client just paired becomes the current one and gets the input.
 #include <sys/stat.h>
 
 #include <QCoreApplication>
@@ -120,19 +120,29 @@ int main(int argc, char** argv) {
     CVexmoorApp agent(context, views);
     if (const auto exitCode = agent.InitInstance({})) return *exitCode;
     CVexmoorDlg& window = *agent.MainWindow();
-    if (pairing) window.HookMgr().SetPairingPending(true);
 
     AgentStateFile state(files.stateFile());
     QTimer stateTimer;
     bool forwardAfterPairing = pairing;
     QObject::connect(&stateTimer, &QTimer::timeout, [&] {
-        state.publish(AgentStateFile::stateOf(window.HookMgr(), context.trans));
-        // No set-up window follows a pairing here, so the input goes to the new client once it has come,
-        // as it does to any client that connects.
-        if (forwardAfterPairing && !window.HookMgr().IsPairingPending()) {
-            forwardAfterPairing = false;
-            runtime.post(window.Queue(), tw::agent::UM_SET_FORWARDING, 1);
+        CHookMgr& hooks = window.HookMgr();
+        state.publish(AgentStateFile::stateOf(hooks, context.trans));
+        // No set-up window follows a pairing here: the client just paired is the current one and gets the
+        // input, whether its link came after this start (then the connection handling has done it) or
+        // survived it.
+        const std::uint16_t dongle = hooks.CurrentDongle();
+        if (!forwardAfterPairing || hooks.HandledState(dongle) != CHookMgr::kStateConnected) return;
+        forwardAfterPairing = false;
+        BDAddr address{};
+        if (hooks.IsForwarding() || context.trans.Device_GetNowBDAddr(dongle, address) != 0) return;
+        for (std::uint16_t slot = 0; slot < kClientSlots; ++slot) {
+            const CHookMgr::ClientEntry client = hooks.ClientEntryOf(dongle, slot);
+            if (!client.hotkey.empty() && client.address == address) {
+                hooks.SetCurrentClient(dongle, slot);
+                hooks.SetSpecialKeyGroup(client.spcKeyGroup);
+            }
         }
+        runtime.post(window.Queue(), tw::agent::UM_SET_FORWARDING, 1);
     });
     stateTimer.start(kStatePeriodMs);
 

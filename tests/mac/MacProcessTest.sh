@@ -93,6 +93,36 @@ case "$scenario" in
     [ "$(agent_pid)" != "$first" ] || fail "the same agent"
     grep -qz -- --pairing "/proc/$(agent_pid)/cmdline" || fail "the agent was not started with --pairing"
     ;;
+  pair-then-forward)
+    # A new phone asks to be paired beside the client already paired: Connect... (the middle of the window's
+    # three buttons), its PIN, and once it has connected the keyboard is its.
+    phone=11:22:33:44:55:77
+    ctl client-new "$phone" --pin 1234 >/dev/null
+    window=$(main_window)
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool windowfocus --sync "$window" mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT - 22)) click 1
+    wait_for "no pairing sheet" xdotool search --onlyvisible --name 'ペアリング|Pairing'
+    wait_for "the agent runs on while pairing" agent_gone
+    sleep 0.5
+    xdotool type --delay 40 1234
+    xdotool key Return
+    wait_for "the phone was not paired" bash -c "'$bin/tw-dongle-sim' ctl --socket '$dir/sim.sock' clients | grep -q '^$phone  paired'"
+    ctl client-connect "$phone" >/dev/null
+    wait_for "no agent after the pairing" agent_runs
+    grep -qz -- --pairing "/proc/$(agent_pid)/cmdline" || fail "the agent was not started with --pairing"
+    # Whether the phone's link survives the agent's start or comes again (as a phone's does), it is the
+    # current client then.
+    for _ in $(seq 20); do
+      state_is 3 && break
+      ctl client-connect "$phone" >/dev/null 2>&1 || true
+      sleep 0.5
+    done
+    wait_for "the phone is not connected" state_is 3
+    sleep 1
+    xdotool type --delay 40 "hi"
+    wait_for "h did not reach the phone" test "$(ctl log | grep "$phone" | grep -c "key down 0x0b")" -ge 1
+    wait_for "i did not reach the phone" test "$(ctl log | grep "$phone" | grep -c "key down 0x0c")" -ge 1
+    ;;
   quit)
     pid=$(agent_pid)
     kill -TERM "$mac"
