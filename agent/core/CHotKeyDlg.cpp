@@ -9,6 +9,7 @@
 #include "agent/core/WindowStrings.h"
 #include "lib/base/LangFormat.h"
 #include "lib/base/Utf8Text.h"
+#include "lib/keys/RepeatedHotkey.h"
 #include "lib/settings/ConfigMgr.h"
 
 using namespace tw::agent;
@@ -83,15 +84,10 @@ void CHotKeyDlg::OnOk() {
     for (int slot = 0; slot < kClientSlots; ++slot) {
         hotkeys[2 + slot] = config.GetConfigValueSZ(m_dongle, configKey(HOTKEY_Client1, slot));
     }
-    for (std::size_t i = 0; i < hotkeys.size(); ++i) {
-        if (hotkeys[i].empty()) continue;
-        for (std::size_t j = i + 1; j < hotkeys.size(); ++j) {
-            if (hotkeys[i] == hotkeys[j]) {
-                m_host.Message(FormatLangText(m_host.Text(str::kHotkeyInUse), {tw::Utf8FromWide(hotkeys[i])}),
-                               MessageBoxKind::Warning);
-                return;
-            }
-        }
+    if (const auto duplicate = firstRepeatedHotkey(hotkeys)) {
+        m_host.Message(FormatLangText(m_host.Text(str::kHotkeyInUse), {tw::Utf8FromWide(*duplicate)}),
+                       MessageBoxKind::Warning);
+        return;
     }
     bool stored = false;
     if (!m_name.empty()) {

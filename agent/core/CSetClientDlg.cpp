@@ -9,6 +9,7 @@
 #include "agent/core/WindowStrings.h"
 #include "lib/base/LangFormat.h"
 #include "lib/base/Utf8Text.h"
+#include "lib/keys/RepeatedHotkey.h"
 #include "lib/device/HIDTrans.h"
 #include "lib/settings/ConfigMgr.h"
 #include "platform/sys/IClock.h"
@@ -93,22 +94,12 @@ void CSetClientDlg::OnSpecialKeys() {
     if (editor.DoModal()) Refresh(true);
 }
 
-std::optional<std::wstring> CSetClientDlg::FirstDuplicate(const std::array<std::wstring, 6>& hotkeys) {
-    for (std::size_t i = 0; i < hotkeys.size(); ++i) {
-        if (hotkeys[i].empty()) continue;
-        for (std::size_t j = i + 1; j < hotkeys.size(); ++j) {
-            if (hotkeys[i] == hotkeys[j]) return hotkeys[i];
-        }
-    }
-    return std::nullopt;
-}
-
 void CSetClientDlg::OnOk() {
     CConfigMgr& config = m_host.context.config;
     std::array<std::wstring, 6> hotkeys = {config.GetConfigValueSZ(m_dongle, HOTKEY_Name),
                                            config.GetConfigValueSZ(m_dongle, HOTKEY_DisConn)};
     for (int slot = 0; slot < kClientSlots; ++slot) hotkeys[2 + slot] = ShownHotkey(slot);
-    if (const auto duplicate = FirstDuplicate(hotkeys)) {
+    if (const auto duplicate = firstRepeatedHotkey(hotkeys)) {
         m_host.Message(FormatLangText(m_host.Text(str::kHotkeyInUse), {tw::Utf8FromWide(*duplicate)}),
                        MessageBoxKind::Warning);
         return;

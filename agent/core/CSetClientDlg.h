@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "agent/core/ISetClientView.h"
@@ -35,7 +34,6 @@ class CSetClientDlg final : public ISetClientEvents {
 
     // The first of the texts that an equal later one repeats (exact, case included); empty texts are no
     // hotkeys and repeat nothing.
-    static std::optional<std::wstring> FirstDuplicate(const std::array<std::wstring, 6>& hotkeys);
 
   private:
     // Fills the rows from the configuration; with `keepEdits`, a configured slot keeps the name and group

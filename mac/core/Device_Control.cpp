@@ -2,6 +2,7 @@
 
 #include "lib/device/HIDTrans.h"
 #include "lib/module/BCMMgr.h"
+#include "lib/keys/RepeatedHotkey.h"
 #include "lib/settings/ConfigMgr.h"
 #include "mac/core/HotkeyRules.h"
 #include "mac/core/ISheetPrompts.h"
@@ -56,7 +57,7 @@ bool Device_Control::OnOk(const Rows& rows) {
         hotkeys[1] = m_config.GetConfigValueSZ(kDevice, HOTKEY_DisConn);
     }
     for (int slot = 0; slot < kClientSlots; ++slot) hotkeys[2 + slot] = rows[slot].hotkey;
-    if (tw::mac::hotkeysOverlap(hotkeys)) {
+    if (firstRepeatedHotkey(hotkeys)) {
         m_prompts.alert("IDS_HOTKEY_OVERLAP");
         return false;
     }

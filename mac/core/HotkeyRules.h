@@ -11,9 +11,6 @@ namespace tw::mac {
 // The switching hotkey, the disconnect hotkey and the four clients' hotkeys.
 using SixHotkeys = std::array<std::wstring, 2 + kClientSlots>;
 
-// Whether two of the hotkeys are the same text; empty ones count as unset.
-bool hotkeysOverlap(const SixHotkeys& hotkeys);
-
 // Whether a hotkey text ends in a modifier name ("Control+Shift", "Alt"): no key to press with them.
 bool modifiersOnly(std::wstring_view hotkey);
 

@@ -1,5 +1,6 @@
 #include "mac/core/Hotkey_Control.h"
 
+#include "lib/keys/RepeatedHotkey.h"
 #include "lib/settings/ConfigMgr.h"
 #include "mac/core/HotkeyRules.h"
 #include "mac/core/ISheetPrompts.h"
@@ -19,7 +20,7 @@ Hotkey_Control::Outcome Hotkey_Control::OnOk(const Values& values) {
     for (int slot = 0; slot < kClientSlots; ++slot) {
         hotkeys[2 + slot] = m_config.GetConfigValueSZ(kDevice, configKey(HOTKEY_Client1, slot));
     }
-    if (tw::mac::hotkeysOverlap(hotkeys)) {
+    if (firstRepeatedHotkey(hotkeys)) {
         m_prompts.alert("IDS_HOTKEY_OVERLAP");
         return Outcome::Refused;
     }

@@ -8,6 +8,7 @@
 #include "agent/core/CSetClientDlg.h"
 #include "agent/core/WindowStrings.h"
 #include "lib/base/LangFormat.h"
+#include "lib/keys/RepeatedHotkey.h"
 #include "platform/input/VirtualKeys.h"
 #include "tests/agent/AgentRig.h"
 
@@ -299,13 +300,13 @@ TEST(NewClient, CapturesAHotkeyAndStoresNothing) {
     EXPECT_EQ(a.config.GetConfigText(0), before);
 }
 
-TEST(SetClientDlg, FirstDuplicateComparesExactTexts) {
+TEST(RepeatedHotkey, ComparesExactTextsAndSkipsUnsetOnes) {
     using Texts = std::array<std::wstring, 6>;
-    EXPECT_EQ(CSetClientDlg::FirstDuplicate(Texts{L"Shift+Up", L"", L"Control+F1", L"Shift+Up", L"", L""}),
+    EXPECT_EQ(firstRepeatedHotkey(Texts{L"Shift+Up", L"", L"Control+F1", L"Shift+Up", L"", L""}),
               L"Shift+Up");
-    EXPECT_EQ(CSetClientDlg::FirstDuplicate(Texts{L"Shift+Up", L"", L"Control+F1", L"", L"Control+F1", L""}),
+    EXPECT_EQ(firstRepeatedHotkey(Texts{L"Shift+Up", L"", L"Control+F1", L"", L"Control+F1", L""}),
               L"Control+F1");
-    EXPECT_EQ(CSetClientDlg::FirstDuplicate(Texts{L"Shift+Up", L"shift+Up", L"", L"", L"", L""}),
+    EXPECT_EQ(firstRepeatedHotkey(Texts{L"Shift+Up", L"shift+Up", L"", L"", L"", L""}),
               std::nullopt);
 }
 
