@@ -107,7 +107,9 @@ case "$scenario" in
     xdotool type --delay 40 1234
     xdotool key Return
     wait_for "the phone was not paired" bash -c "'$bin/tw-dongle-sim' ctl --socket '$dir/sim.sock' clients | grep -q '^$phone  paired'"
-    ctl client-connect "$phone" >/dev/null
+    # The agent's start restarts the module, so this connect may find it not running yet; the loop below
+    # brings the phone back then.
+    ctl client-connect "$phone" >/dev/null 2>&1 || true
     wait_for "no agent after the pairing" agent_runs
     grep -qz -- --pairing "/proc/$(agent_pid)/cmdline" || fail "the agent was not started with --pairing"
     # Whether the phone's link survives the agent's start or comes again (as a phone's does), it is the
