@@ -63,8 +63,10 @@ bool NamedLock::openFile() {
 
 bool NamedLock::tryLock() {
     if (m_held) return true;
+    m_busy = false;
     if (!openFile()) return false;
     m_held = lockFile(m_fd, LOCK_EX | LOCK_NB) == 0;
+    m_busy = !m_held && errno == EWOULDBLOCK;
     return m_held;
 }
 

@@ -47,6 +47,9 @@ class NamedLock {
     bool lock(IClock& clock, IClock::Duration patience);
     void unlock();
     bool isHeld() const { return m_held; }
+    // True when the last tryLock() was refused because another holder had the lock, false when the file
+    // could not be opened or locked at all.
+    bool wasBusy() const { return m_busy; }
 
     // Writes this process's id into the file, for people looking at it; the lock is what counts.
     void recordOwner();
@@ -58,6 +61,7 @@ class NamedLock {
     std::string m_path;
     int m_fd = -1;  // kept open between holds, so a hold costs one system call
     bool m_held = false;
+    bool m_busy = false;
 };
 
 }  // namespace tw::sys

@@ -33,6 +33,7 @@ TEST_F(NamedLockTest, TwoHoldersExcludeEachOtherEvenInOneProcess) {
     EXPECT_TRUE(NamedLock::isHeldElsewhere(lockPath()));
     EXPECT_FALSE(second.tryLock());
     EXPECT_FALSE(second.isHeld());
+    EXPECT_TRUE(second.wasBusy());
 
     first.unlock();
     EXPECT_FALSE(NamedLock::isHeldElsewhere(lockPath()));
@@ -124,6 +125,7 @@ TEST_F(NamedLockTest, AFileThatCannotBeMadeIsNeverHeld) {
     FakeClock clock;
     NamedLock lock((m_folder.path() / "missing-folder" / "x.lock").string());
     EXPECT_FALSE(lock.tryLock());
+    EXPECT_FALSE(lock.wasBusy());
     EXPECT_FALSE(lock.lock(clock, 1s));
     EXPECT_EQ(clock.now(), FakeClock::kDefaultStart);  // nothing to wait for
 }
