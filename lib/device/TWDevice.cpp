@@ -27,7 +27,22 @@ tw::hid::IHidPort& CTWDevice::port() {
     return *m_pPlatformPort;
 }
 
+std::shared_lock<std::shared_mutex> CTWDevice::useSet() const {
+    std::lock_guard turn(m_setTurn);
+    return std::shared_lock(m_setLock);
+}
+
+std::unique_lock<std::shared_mutex> CTWDevice::replaceSet() {
+    std::lock_guard turn(m_setTurn);
+    return std::unique_lock(m_setLock);
+}
+
 void CTWDevice::CloseDevices() {
+    const auto guard = replaceSet();
+    closeLocked();
+}
+
+void CTWDevice::closeLocked() {
     const int count = GetCount();
     m_nCount.store(0, std::memory_order_relaxed);
     for (int i = 0; i < count; ++i) {
@@ -61,7 +76,8 @@ std::unique_ptr<CTWDevVIf> recogniseAs(tw::sys::IClock& clock, std::unique_ptr<t
 }  // namespace
 
 bool CTWDevice::OpenDevices() {
-    CloseDevices();
+    const auto guard = replaceSet();
+    closeLocked();
     tw::sys::IClock& clock = tw::sys::processClock();
     int count = 0;
     // hidapi lists an interface once per top-level collection; opened twice, one dongle would take two
@@ -99,11 +115,13 @@ bool CTWDevice::OpenDevices() {
 }
 
 std::string CTWDevice::GetDevicePath(std::uint16_t index) const {
+    const auto guard = useSet();
     return index < GetCount() ? m_paths[index] : std::string();
 }
 
 template <typename Operation>
 bool CTWDevice::forward(std::uint16_t index, Operation operation) {
+    const auto guard = useSet();
     if (index >= GetCount()) return fail(kErrBadIndex);
     CTWDevVIf& device = *m_pItems[index];
     DongleLock& lock = *m_locks[index];

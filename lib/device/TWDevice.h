@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 
 #include "lib/device/DongleLock.h"
@@ -17,9 +19,9 @@
 // one operation at a time per dongle across this process's threads and every other program. A call that
 // waited too long for another program fails with kErrTimeout.
 //
-// Threads: OpenDevices and CloseDevices replace the objects other threads call, so they must not run while
-// another thread uses a dongle; forwarded calls may come from any thread. The error word is shared: a
-// thread may see another thread's code.
+// Threads: any thread. OpenDevices and CloseDevices wait for the calls in flight and replace the objects
+// alone (a dongle pulled out is closed on one thread while others are still talking to it); a call after
+// them meets the new set. The error word is shared: a thread may see another thread's code.
 class CTWDevice {
 public:
     static constexpr int kMaxDevices = 32;
@@ -80,6 +82,7 @@ public:
 
 private:
     tw::hid::IHidPort& port();
+    void closeLocked();
     template <typename Operation>
     bool forward(std::uint16_t index, Operation operation);
     bool fail(std::uint32_t error) {
@@ -88,6 +91,12 @@ private:
     }
 
     std::atomic<std::uint32_t> m_dwError{0};
+    // Shared by the forwarded calls, exclusive while the set is closed or opened. A close or open takes
+    // its turn first, so that calls coming after it wait instead of keeping it out for ever.
+    std::shared_lock<std::shared_mutex> useSet() const;
+    std::unique_lock<std::shared_mutex> replaceSet();
+    mutable std::mutex m_setTurn;
+    mutable std::shared_mutex m_setLock;
     std::atomic<int> m_nCount{0};
     std::unique_ptr<CTWDevVIf> m_pItems[kMaxDevices];
     std::string m_paths[kMaxDevices];

@@ -105,6 +105,42 @@ TEST_P(DeviceHammer, EveryRequestMeetsItsOwnReply) {
     EXPECT_TRUE(dongle.module().client(client)->pressedKeys().empty());
 }
 
+// A dongle pulled out is closed on the agent's UI thread while its polling and forwarding threads are still
+// talking to it: the calls in flight finish on the old objects, the later ones fail or meet the new set.
+TEST(DeviceSetHammer, ClosingAndReopeningWhileOtherThreadsTalkToTheDongle) {
+    tw::sys::RealClock clock;
+    tw::sim::SimBus bus(clock);
+    TempFolder lockFolder;
+    bus.setLockFolder(lockFolder.path().string());
+    tw::sim::DongleOptions options;
+    options.moduleStartMs = 0;
+    options.replyLatencyUs = 20;
+    bus.addDongle(options);
+    const auto port = bus.hidPort();
+    Program program(*port);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> wrongErrors{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([&] {
+            while (!done) {
+                BTState state;
+                if (program.devices.BCMGetStatus(0, state)) continue;
+                const std::uint32_t error = program.devices.GetError();
+                if (error != tw::dev::kErrBadIndex && error != 0) ++wrongErrors;
+            }
+        });
+    }
+    for (int round = 0; round < 50; ++round) {
+        program.trans.Device_DisConnect();
+        EXPECT_EQ(program.trans.Device_Connect(), 0);
+    }
+    done = true;
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrongErrors.load(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     AllInterfaces, DeviceHammer,
     testing::Values(HammerCase{InterfaceVersion::V10, false}, HammerCase{InterfaceVersion::V10, true},
