@@ -8,36 +8,13 @@ bin=$1
 fake_logind=$2
 scenario=$3
 
-dir=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$dir"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../support/desktop-session.sh"
+start_tray
 fail() {
   echo "FAILED: $*" >&2
   for log in "$dir"/agent*.log; do [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }; done
   exit 1
 }
-
-# The user's folders.
-export HOME=$dir/home XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data XDG_CACHE_HOME=$dir/cache
-export XDG_RUNTIME_DIR=$dir/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export LANG=C.UTF-8
-unset LC_ALL LC_MESSAGES
-
-# X server and tray.
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-pids+=($!)
-read -r number <&3
-export DISPLAY=:$number
-trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
-pids+=($!)
 
 # System bus with logind's stand-in.
 cat >"$dir/bus.conf" <<EOF
@@ -59,15 +36,13 @@ mkfifo "$dir/logind.in"
 pids+=($!)
 exec 4>"$dir/logind.in"
 
-# The virtual dongle.
-start_daemon() {
-  "$bin/tw-dongle-sim" serve --socket "$dir/sim.sock" --state "$dir/state" "$@" >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 200); do [ -S "$dir/sim.sock" ] && break; sleep 0.05; done
-  export TARNWICK_SIM=$dir/sim.sock
-}
-ctl() { "$bin/tw-dongle-sim" ctl --socket "$dir/sim.sock" "$@"; }
+# The virtual dongle's LED and status words.
 led_word() { ctl dongles | sed -n 's/.*led \(0x[0-9a-f]*\).*/\1/p'; }
+# The LEDs follow the connection a moment after the agent logs it.
+wait_led() {
+  for _ in $(seq 100); do [ "$(led_word)" = "$1" ] && return 0; sleep 0.05; done
+  fail "LED word $(led_word) $2"
+}
 status_word() { ctl dongles | sed -n 's/.*status \(0x[0-9a-f]*\).*/\1/p'; }
 
 # The agent; its log goes to agent.log (agent2.log for a second one).
@@ -136,7 +111,7 @@ case "$scenario" in
     wait_for "no icon in the tray" tray_icon
     [ -n "$(tray_icon)" ] || fail "no icon in the tray"
     [ "$(status_word)" = 0x8001 ] || fail "module status $(status_word)"
-    [ "$(led_word)" = 0x38a8 ] || fail "LED word $(led_word) while connectable"
+    wait_led 0x38a8 "while connectable"
     # Quit from the tray menu, and answer Yes.
     read -r x y <<<"$(tray_icon)"
     xdotool mousemove "$x" "$y" click 3
@@ -191,7 +166,7 @@ case "$scenario" in
     wait_log "## All initial job -  Done!!"
     ctl client-connect 11:22:33:44:55:66 >/dev/null
     wait_log "No hook library: input stays on the PC."
-    [ "$(led_word)" = 0x388b ] || fail "LED word $(led_word) while connected"
+    wait_led 0x388b "while connected"
     ;;
 
   clients-come-and-go)
@@ -201,11 +176,10 @@ case "$scenario" in
     wait_log "## All initial job -  Done!!"
     ctl client-connect 11:22:33:44:55:66 >/dev/null
     wait_log "<<<<<<<<<<<< Start Hooking"
-    [ "$(led_word)" = 0x388b ] || fail "LED word $(led_word) while connected"
+    wait_led 0x388b "while connected"
     ctl client-disconnect >/dev/null
     wait_log "<<<<<<<<<<<< Stop Hooking"
-    for _ in $(seq 100); do [ "$(led_word)" = 0x38a8 ] && break; sleep 0.05; done
-    [ "$(led_word)" = 0x38a8 ] || fail "LED word $(led_word) after the client left"
+    wait_led 0x38a8 "after the client left"
     # Unplugged while connected: forwarding stops; back in, it is picked up again.
     ctl client-connect 11:22:33:44:55:66 >/dev/null
     for _ in $(seq 100); do [ "$(grep -c 'Start Hooking' "$dir/agent.log")" = 2 ] && break; sleep 0.05; done
