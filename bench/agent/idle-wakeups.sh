@@ -12,31 +12,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 bin=${1:-$root/build/bin}
 seconds=${2:-30}
 
-dir=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-export HOME=$dir/home XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data XDG_CACHE_HOME=$dir/cache
-export XDG_RUNTIME_DIR=$dir/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-pids+=($!)
-read -r number <&3
-export DISPLAY=:$number
-trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
-pids+=($!)
-"$bin/tw-dongle-sim" serve --socket "$dir/sim.sock" --state "$dir/state" --interface 2.1 >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do [ -S "$dir/sim.sock" ] && break; sleep 0.05; done
-export TARNWICK_SIM=$dir/sim.sock
-ctl() { "$bin/tw-dongle-sim" ctl --socket "$dir/sim.sock" "$@"; }
+. "$root/tests/support/desktop-session.sh"
+start_tray
+start_daemon --interface 2.1
 ctl client-add 11:22:33:44:55:66 --pin 0000 >/dev/null
 
 "$bin/VandroAir" -as >"$dir/agent.log" 2>&1 &

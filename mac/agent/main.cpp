@@ -7,41 +7,25 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 
 #include "agent/core/AgentContext.h"
 #include "agent/core/AgentMessages.h"
 #include "agent/core/CHookMgr.h"
 #include "agent/core/CVexmoorApp.h"
 #include "agent/core/CVexmoorDlg.h"
+#include "agent/skin/AgentDesktop.h"
 #include "agent/skin/QueuePump.h"
 #include "agent/skin/QuitOnSignal.h"
 #include "lib/base/CLog.h"
-#include "lib/base/LangLibrary.h"
-#include "lib/device/HIDTrans.h"
-#include "lib/device/TWDevice.h"
-#include "lib/flash/TkAccessMemory.h"
-#include "lib/module/BCMMgr.h"
 #include "lib/settings/AppFolders.h"
 #include "lib/settings/ConfigMgr.h"
 #include "mac/agent/AgentStateFile.h"
 #include "mac/agent/HeadlessAgentViews.h"
 #include "mac/core/MacFiles.h"
-#include "platform/hid/DeviceEventsFactory.h"
-#include "platform/input/UsKeyboardModel.h"
 #include "platform/msg/MessageRuntime.h"
-#include "platform/sys/IClock.h"
-#include "platform/sys/IPowerEvents.h"
 #include "platform/sys/IWebBrowser.h"
-#include "platform/sys/LogindPowerEvents.h"
 #include "platform/sys/NamedLock.h"
 #include "platform/sys/StderrNotice.h"
-#include "platform/sys/SystemLanguage.h"
-#include "platform/x11/XHotkeys.h"
-#include "platform/x11/XInputInjector.h"
-#include "platform/x11/XKeyboardModel.h"
-#include "platform/x11/XPointer.h"
 
 namespace {
 
@@ -78,43 +62,11 @@ int main(int argc, char** argv) {
 
     tw::sys::StderrNotice notice;
     CLog::getInstance().setNotice(&notice);
-    std::unique_ptr<tw::x11::XKeyboardModel> xKeyboard = tw::x11::XKeyboardModel::create();
-    tw::input::UsKeyboardModel noKeyboard;
-    const tw::input::IKeyboardModel& keyboard =
-        xKeyboard ? static_cast<const tw::input::IKeyboardModel&>(*xKeyboard) : noKeyboard;
-    std::unique_ptr<tw::x11::XPointer> pointer = tw::x11::XPointer::create();
-    CConfigMgr& config = CConfigMgr::getInstance();
-    config.setKeyTable(ConfigKeyTable::mac());
-    config.setPointer(pointer.get());
-    std::unique_ptr<tw::x11::XInputInjector> injector = tw::x11::XInputInjector::create();
-    std::unique_ptr<tw::x11::XHotkeys> hotkeys = tw::x11::XHotkeys::create();
-    std::unique_ptr<tw::sys::IDeviceEvents> deviceEvents = tw::hid::createDeviceEvents();
-    tw::sys::LogindPowerEvents powerEvents;
+    CConfigMgr::getInstance().setKeyTable(ConfigKeyTable::mac());
+    AgentDesktop desktop;
     NoBrowser browser;
-    std::error_code error;
-    const std::filesystem::path programFile = std::filesystem::read_symlink("/proc/self/exe", error);
-
-    tw::msg::MessageRuntime& runtime = tw::msg::MessageRuntime::instance();
-    AgentContext context{tw::sys::processClock(),
-                         runtime,
-                         CTWDevice::GetInstance(),
-                         CHIDTrans::getInstance(),
-                         CTkAccMem::getInstance(),
-                         config,
-                         CBCMMgr::getInstance(),
-                         CLangLibrary::getInstance(),
-                         notice,
-                         keyboard,
-                         *deviceEvents,
-                         powerEvents,
-                         browser,
-                         programFile,
-                         0,
-                         {},
-                         tw::sys::systemDefaultLanguage()};
-    context.pointer = pointer.get();
-    context.injector = injector.get();
-    context.hotkeyRegistry = hotkeys.get();
+    AgentContext context = desktop.context(notice, browser);
+    tw::msg::MessageRuntime& runtime = context.runtime;
 
     HeadlessAgentViews views;
     CVexmoorApp agent(context, views);

@@ -7,39 +7,15 @@ set -euo pipefail
 bin=$1
 scenario=$2
 
-dir=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$dir"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../support/desktop-session.sh"
 fail() {
   echo "FAILED: $*" >&2
   [ -f "$dir/mac.log" ] && { echo "--- mac.log" >&2; tail -40 "$dir/mac.log" >&2; }
   exit 1
 }
-
-export HOME=$dir/home XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data XDG_CACHE_HOME=$dir/cache
-export XDG_RUNTIME_DIR=$dir/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export LANG=C.UTF-8
-unset LC_ALL LC_MESSAGES
 runtime=$XDG_RUNTIME_DIR/TarnwickMac
 
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-pids+=($!)
-read -r number <&3
-export DISPLAY=:$number
-
-"$bin/tw-dongle-sim" serve --socket "$dir/sim.sock" --state "$dir/state" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do [ -S "$dir/sim.sock" ] && break; sleep 0.05; done
-export TARNWICK_SIM=$dir/sim.sock
-ctl() { "$bin/tw-dongle-sim" ctl --socket "$dir/sim.sock" "$@"; }
+start_daemon
 client=11:22:33:44:55:66
 ctl client-add "$client" --pin 0000 >/dev/null
 

@@ -1,0 +1,41 @@
+# Sourced by the scripts that run the agents as a user does, on a desktop of their own:
+#   . desktop-session.sh
+# makes a scratch folder ($dir) with the user's folders in it, starts a private X server (DISPLAY), and
+# ends every process whose pid is added to the array pids (the last started first) and removes the folder
+# on exit. start_tray adds a tray host at the screen's top right; start_daemon ARGS... a tw-dongle-sim daemon
+# from $bin (its serve options after the socket and state), with ctl its control command.
+dir=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+export HOME=$dir/home XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data XDG_CACHE_HOME=$dir/cache
+export XDG_RUNTIME_DIR=$dir/run
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export LANG=C.UTF-8
+unset LC_ALL LC_MESSAGES
+
+# The server picks a free display itself and names it on the descriptor.
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+pids+=($!)
+read -r number <&3
+export DISPLAY=:$number
+
+start_tray() {
+  trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+  pids+=($!)
+}
+
+start_daemon() {
+  "$bin/tw-dongle-sim" serve --socket "$dir/sim.sock" --state "$dir/state" "$@" >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 200); do [ -S "$dir/sim.sock" ] && break; sleep 0.05; done
+  export TARNWICK_SIM=$dir/sim.sock
+}
+ctl() { "$bin/tw-dongle-sim" ctl --socket "$dir/sim.sock" "$@"; }
