@@ -188,12 +188,12 @@ TEST_F(AgentGui, TheClipboardsTextIsTypedOnTheClientInItsLayoutAndAnImageIsNot) 
     QApplication::clipboard()->setText(QString::fromUtf8("Déjà vu : 5 € ?"));
     a.post(UM_SEND_CLIPBOARD);
     EXPECT_TRUE(typed("Déjà vu : 5 € ?")) << client.screenText(false);
-    client.screenText(true);
-    client.clearLog();
+    client.screenText(true);  // the text's last key-up may still be on its way: the screen is what counts
     QApplication::clipboard()->setImage(QImage(8, 8, QImage::Format_RGB32));
     a.post(UM_SEND_CLIPBOARD);
     a.window.reset();  // waits for the transfers
-    EXPECT_TRUE(client.log().empty()) << "an image types nothing";
+    EXPECT_EQ(client.screenText(false), "") << "an image types nothing";
+    EXPECT_TRUE(client.pressedKeys().empty());
 }
 
 TEST_F(AgentGui, TheChatWindowSendsALineOnEnterAndBreaksItOnShiftEnter) {
