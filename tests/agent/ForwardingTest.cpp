@@ -343,10 +343,15 @@ TEST(Hotkeys, AClientHotkeyWhileForwardingSwitchesClientsAndKeepsForwarding) {
     EXPECT_EQ(f.a.hooks().CurrentClient(0), 1);
     f.tap('A', 0x1E);
     auto words = f.words(1);
-    // Ctrl's release may come to the new client (which lets go of nothing) or be dropped after it connected.
-    words.erase(std::remove(words.begin(), words.end(), 0x2701), words.end());
+    // Ctrl was pressed before the switch, and its words may still have been on their way when the new client
+    // came: its release, or on a slow machine its press and release, may reach the new client. Nothing else
+    // does, and neither client is left holding it.
+    words.erase(std::remove_if(words.begin(), words.end(),
+                               [](std::uint16_t w) { return w == 0x2601 || w == 0x2701; }),
+                words.end());
     EXPECT_EQ(words, (std::vector<std::uint16_t>{0x2404, 0x2504}));
     EXPECT_EQ(f.client(0).modifiers(), 0) << "the first client let go of Ctrl";
+    EXPECT_EQ(f.client(1).modifiers(), 0) << "the new client holds no Ctrl";
 }
 
 TEST(Hotkeys, TheDisconnectHotkeyEndsTheConnectionAndForwarding) {
