@@ -75,6 +75,7 @@ class CVexmoorDlg final : public IMessageWindow {
     void PostDeviceEvent(const tw::sys::DeviceEvent& event);
 
     CHookMgr& HookMgr() { return m_hookMgr; }
+    CTextTransfer& TextTransfer() { return m_textTransfer; }
     CHotkeyOption& Hotkeys() { return m_hotkeys; }
     CHookThread& HookThreadObject() { return m_hookThreadObject; }
     CAgentThread& EventThread() { return m_eventThread; }

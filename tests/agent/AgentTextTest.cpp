@@ -103,6 +103,8 @@ TEST_F(AgentText, SpeedAddsItsPauseAfterEveryCharacterAndZeroAddsNone) {
         a.views.clipboard = u"abc";
         a.post(UM_SEND_CLIPBOARD);
         ASSERT_TRUE(a.await([&] { return keyDowns().size() == 3 && client().pressedKeys().empty(); }));
+        // The pause after the last character moves the clock too: it must not fall into the next run.
+        a.window->TextTransfer().Join();
         const auto downs = keyDowns();
         EXPECT_EQ(downs[2] - downs[1], downs[1] - downs[0]) << "speed " << speed;
         gaps.push_back(downs[1] - downs[0]);
