@@ -27,9 +27,11 @@ pids+=($!)
 read -r number <&3
 export DISPLAY=:$number
 
+# Returns once the tray's panel is up, as on a desktop where the agent starts after the panel.
 start_tray() {
   trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
   pids+=($!)
+  for _ in $(seq 200); do [ -n "$(xdotool search --classname '^panel$' 2>/dev/null)" ] && return; sleep 0.05; done
 }
 
 start_daemon() {
