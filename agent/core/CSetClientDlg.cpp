@@ -9,8 +9,8 @@
 #include "agent/core/WindowStrings.h"
 #include "lib/base/LangFormat.h"
 #include "lib/base/Utf8Text.h"
-#include "lib/keys/RepeatedHotkey.h"
 #include "lib/device/HIDTrans.h"
+#include "lib/keys/RepeatedHotkey.h"
 #include "lib/settings/ConfigMgr.h"
 #include "platform/sys/IClock.h"
 

@@ -32,9 +32,6 @@ class CSetClientDlg final : public ISetClientEvents {
     void OnOk() override;
     void OnCancel() override;
 
-    // The first of the texts that an equal later one repeats (exact, case included); empty texts are no
-    // hotkeys and repeat nothing.
-
   private:
     // Fills the rows from the configuration; with `keepEdits`, a configured slot keeps the name and group
     // the user has in the window but not yet stored.

@@ -82,8 +82,9 @@ int main(int argc, char** argv) {
         // No set-up window follows a pairing here: the client just paired is the current one and gets the
         // input, whether its link came after this start (then the connection handling has done it) or
         // survived it.
+        if (!forwardAfterPairing) return;
         const std::uint16_t dongle = hooks.CurrentDongle();
-        if (!forwardAfterPairing || hooks.HandledState(dongle) != CHookMgr::kStateConnected) return;
+        if (hooks.HandledState(dongle) != CHookMgr::kStateConnected) return;
         forwardAfterPairing = false;
         BDAddr address{};
         if (hooks.IsForwarding() || context.trans.Device_GetNowBDAddr(dongle, address) != 0) return;
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
             if (!client.hotkey.empty() && client.address == address) {
                 hooks.SetCurrentClient(dongle, slot);
                 hooks.SetSpecialKeyGroup(client.spcKeyGroup);
+                break;
             }
         }
         runtime.post(window.Queue(), tw::agent::UM_SET_FORWARDING, 1);

@@ -1,8 +1,8 @@
 #include "mac/core/Device_Control.h"
 
 #include "lib/device/HIDTrans.h"
-#include "lib/module/BCMMgr.h"
 #include "lib/keys/RepeatedHotkey.h"
+#include "lib/module/BCMMgr.h"
 #include "lib/settings/ConfigMgr.h"
 #include "mac/core/HotkeyRules.h"
 #include "mac/core/ISheetPrompts.h"

@@ -60,12 +60,6 @@ wait_log() {
   for _ in $(seq 400); do grep -qF -- "$text" "$dir/$log" 2>/dev/null && return 0; sleep 0.05; done
   fail "no '$text' in $log"
 }
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 400); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
-  fail "$what"
-}
 # The newest visible window with this title: a message box over the main window, when one is up.
 visible_window() { xdotool search --onlyvisible --name "$1" | sort -n | tail -1; }
 # Presses keys in that window.

@@ -19,12 +19,6 @@ start_daemon
 client=11:22:33:44:55:66
 ctl client-add "$client" --pin 0000 >/dev/null
 
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 400); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
-  fail "$what"
-}
 state_is() { [ "$(cat "$runtime/tw_state0" 2>/dev/null)" = "$1" ]; }
 agent_pid() { cat "$runtime/VAAgent.lock" 2>/dev/null; }
 agent_runs() { local pid; pid=$(agent_pid) && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && grep -q VAAgent "/proc/$pid/cmdline"; }

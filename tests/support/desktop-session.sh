@@ -3,7 +3,8 @@
 # makes a scratch folder ($dir) with the user's folders in it, starts a private X server (DISPLAY), and
 # ends every process whose pid is added to the array pids (the last started first) and removes the folder
 # on exit. start_tray adds a tray host at the screen's top right; start_daemon ARGS... a tw-dongle-sim daemon
-# from $bin (its serve options after the socket and state), with ctl its control command.
+# from $bin (its serve options after the socket and state), with ctl its control command. wait_for WHAT
+# COMMAND... runs the command until it succeeds, for 20 s at most, then calls the script's fail with WHAT.
 dir=$(mktemp -d)
 pids=()
 cleanup() {
@@ -41,3 +42,9 @@ start_daemon() {
   export TARNWICK_SIM=$dir/sim.sock
 }
 ctl() { "$bin/tw-dongle-sim" ctl --socket "$dir/sim.sock" "$@"; }
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 400); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
+  fail "$what"
+}
