@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "agent/core/IHiddenPanelViews.h"
+#include "agent/core/windows/IHiddenPanelViews.h"
 
 // A small tool window (kept off the taskbar) that is placed but never shown: hide() only makes sure of it.
 template <typename View>

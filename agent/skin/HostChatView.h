@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "agent/core/IHostChatView.h"
+#include "agent/core/windows/IHostChatView.h"
 
 class QLabel;
 class QMenu;

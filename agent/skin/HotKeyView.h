@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "agent/core/IHotKeyView.h"
+#include "agent/core/windows/IHotKeyView.h"
 
 class HotkeyField;
 class QCheckBox;

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "agent/core/IKeyMapView.h"
+#include "agent/core/windows/IKeyMapView.h"
 
 class HotkeyField;
 class QComboBox;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agent/core/INewBTView.h"
+#include "agent/core/windows/INewBTView.h"
 #include "agent/skin/ModelessView.h"
 
 class HotkeyField;

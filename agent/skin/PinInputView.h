@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "agent/core/IPinInputView.h"
+#include "agent/core/windows/IPinInputView.h"
 
 class QLabel;
 class QLineEdit;

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "agent/core/IProgView.h"
+#include "agent/core/windows/IProgView.h"
 
 class QLabel;
 class QProgressBar;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "agent/core/IMessageWindow.h"
+#include "agent/core/windows/IMessageWindow.h"
 #include "platform/msg/MessageRuntime.h"
 
 QueuePump::QueuePump(IMessageWindow& window, tw::msg::MessageRuntime& runtime, tw::sys::IClock& clock)

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "agent/core/ISetClientView.h"
+#include "agent/core/windows/ISetClientView.h"
 #include "agent/skin/ModelessView.h"
 
 class HotkeyField;

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <array>
 
-#include "agent/core/ISetExpertView.h"
+#include "agent/core/windows/ISetExpertView.h"
 
 class QLabel;
 class QLineEdit;

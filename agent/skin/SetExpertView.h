@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "agent/core/ISetExpertView.h"
+#include "agent/core/windows/ISetExpertView.h"
 
 class QPushButton;
 class SetExpertPage;

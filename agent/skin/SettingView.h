@@ -4,7 +4,7 @@
 #include <array>
 #include <map>
 
-#include "agent/core/ISettingView.h"
+#include "agent/core/windows/ISettingView.h"
 
 class QComboBox;
 class QLabel;

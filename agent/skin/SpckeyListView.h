@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "agent/core/ISpckeyListView.h"
+#include "agent/core/windows/ISpckeyListView.h"
 
 class QPushButton;
 class QTableWidget;

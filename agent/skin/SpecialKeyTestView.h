@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "agent/core/ISpecialKeyTestView.h"
+#include "agent/core/windows/ISpecialKeyTestView.h"
 #include "agent/skin/ModelessView.h"
 
 class QCheckBox;

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "agent/core/ISpecialKeyView.h"
+#include "agent/core/windows/ISpecialKeyView.h"
 
 class QPushButton;
 class QTableWidget;

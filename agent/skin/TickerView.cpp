@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "agent/core/TickerTexts.h"
+#include "agent/core/updates/TickerTexts.h"
 #include "agent/skin/AppIcon.h"
 #include "agent/skin/QtText.h"
 

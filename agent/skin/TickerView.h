@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "agent/core/ITickerView.h"
+#include "agent/core/windows/ITickerView.h"
 
 class QLabel;
 

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "agent/core/AgentMessages.h"
-#include "agent/core/IMessageWindow.h"
+#include "agent/core/windows/IMessageWindow.h"
 #include "agent/skin/AppIcon.h"
 #include "agent/skin/QtText.h"
 #include "agent/skin/QueuePump.h"

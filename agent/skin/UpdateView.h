@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "agent/core/IUpdateView.h"
+#include "agent/core/updates/IUpdateView.h"
 
 class IMessageWindow;
 class QLabel;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "agent/core/AgentContext.h"
-#include "agent/core/CAutoUpdater.h"
+#include "agent/core/updates/CAutoUpdater.h"
 #include "agent/core/CVexmoorApp.h"
 #include "agent/core/CVexmoorDlg.h"
-#include "agent/core/UpdateSettings.h"
+#include "agent/core/updates/UpdateSettings.h"
 #include "agent/skin/AgentDesktop.h"
 #include "agent/skin/QtAgentViews.h"
 #include "agent/skin/QtUserNotice.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "agent/core/CHookMgr.h"
+#include "agent/core/connection/CHookMgr.h"
 #include "lib/base/WholeFile.h"
 #include "lib/device/HIDTrans.h"
 

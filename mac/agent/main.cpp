@@ -10,7 +10,7 @@
 
 #include "agent/core/AgentContext.h"
 #include "agent/core/AgentMessages.h"
-#include "agent/core/CHookMgr.h"
+#include "agent/core/connection/CHookMgr.h"
 #include "agent/core/CVexmoorApp.h"
 #include "agent/core/CVexmoorDlg.h"
 #include "agent/skin/AgentDesktop.h"

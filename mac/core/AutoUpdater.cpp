@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "agent/core/UpdateVersion.h"
+#include "agent/core/updates/UpdateVersion.h"
 #include "lib/base/CLog.h"
 #include "lib/base/Utf8Text.h"
 

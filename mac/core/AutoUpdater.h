@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "agent/core/CAutoUpdater.h"
+#include "agent/core/updates/CAutoUpdater.h"
 
 namespace tw::sys {
 class IProgramStarter;

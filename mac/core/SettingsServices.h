@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "agent/core/ReleaseSignature.h"
+#include "agent/core/updates/ReleaseSignature.h"
 
 struct MacContext;
 class IMacViews;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "agent/core/IMessageWindow.h"
+#include "agent/core/windows/IMessageWindow.h"
 #include "mac/core/IMacViews.h"
 #include "mac/core/ISettingsSheet.h"
 #include "mac/core/MacContext.h"

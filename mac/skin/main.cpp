@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "agent/core/CAutoUpdater.h"
-#include "agent/core/UpdateSettings.h"
+#include "agent/core/updates/CAutoUpdater.h"
+#include "agent/core/updates/UpdateSettings.h"
 #include "agent/skin/QtUserNotice.h"
 #include "agent/skin/QueuePump.h"
 #include "agent/skin/QuitOnSignal.h"

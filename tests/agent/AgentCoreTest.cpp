@@ -6,7 +6,7 @@
 #include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
 #include "agent/core/CVexmoorApp.h"
-#include "agent/core/UpdateStrings.h"
+#include "agent/core/updates/UpdateStrings.h"
 #include "lib/base/LangFormat.h"
 #include "lib/settings/AppSettings.h"
 #include "lib/settings/WindowPosition.h"

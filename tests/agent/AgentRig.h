@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "agent/core/AgentContext.h"
-#include "agent/core/CPollingState.h"
+#include "agent/core/connection/CPollingState.h"
 #include "agent/core/CVexmoorDlg.h"
 #include "lib/base/CLog.h"
 #include "lib/base/LangLibrary.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "agent/core/IAgentViews.h"
-#include "agent/core/IHostChatView.h"
+#include "agent/core/windows/IHostChatView.h"
 
 // A chat window that remembers what the core showed in it; the test types into its input box and calls
 // the events as the user's actions would.

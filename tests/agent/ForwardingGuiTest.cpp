@@ -14,10 +14,10 @@
 #include <functional>
 
 #include "agent/core/AgentIds.h"
-#include "agent/core/IHiddenPanelViews.h"
-#include "agent/core/IKeyMapView.h"
-#include "agent/core/ISettingView.h"
-#include "agent/core/SettingsStrings.h"
+#include "agent/core/windows/IHiddenPanelViews.h"
+#include "agent/core/windows/IKeyMapView.h"
+#include "agent/core/windows/ISettingView.h"
+#include "agent/core/windows/SettingsStrings.h"
 #include "platform/input/VirtualKeys.h"
 #include "tests/agent/ForwardingRig.h"
 #include "tests/agent/QtControls.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "agent/core/AgentStrings.h"
-#include "agent/core/CHookThread.h"
-#include "agent/core/CHotkeyOption.h"
+#include "agent/core/forwarding/CHookThread.h"
+#include "agent/core/hotkeys/CHotkeyOption.h"
 #include "lib/keys/IKeyMap.h"
 #include "lib/keys/ParseKey.h"
 #include "lib/settings/ConfigMgr.h"

@@ -7,9 +7,9 @@
 #include "agent/core/AgentIds.h"
 #include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
-#include "agent/core/CSetExpertDlg.h"
+#include "agent/core/windows/CSetExpertDlg.h"
 #include "agent/core/CWindowTimers.h"
-#include "agent/core/WindowStrings.h"
+#include "agent/core/windows/WindowStrings.h"
 #include "lib/base/LangFormat.h"
 #include "tests/agent/AgentRig.h"
 

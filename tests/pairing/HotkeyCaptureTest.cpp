@@ -1,7 +1,7 @@
 // What a key pressed in a hotkey capture field makes of itself, on the fixed US keyboard.
 #include <gtest/gtest.h>
 
-#include "agent/core/HotkeyCapture.h"
+#include "agent/core/hotkeys/HotkeyCapture.h"
 #include "platform/input/UsKeyboardModel.h"
 #include "platform/input/VirtualKeys.h"
 

@@ -1,7 +1,7 @@
 // The diagnostics window's automatic runs, on virtual time against a virtual dongle.
 #include <gtest/gtest.h>
 
-#include "agent/core/SpecialKeyTestRun.h"
+#include "agent/core/windows/SpecialKeyTestRun.h"
 #include "platform/msg/MessageRuntime.h"
 #include "tests/device/SimRig.h"
 

@@ -5,7 +5,7 @@
 #include "agent/core/AgentIds.h"
 #include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
-#include "agent/core/WindowStrings.h"
+#include "agent/core/windows/WindowStrings.h"
 #include "lib/base/LangFormat.h"
 #include "tests/agent/AgentRig.h"
 #include "tests/settings/FileText.h"

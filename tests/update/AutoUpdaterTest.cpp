@@ -4,9 +4,9 @@
 #include <future>
 #include <mutex>
 
-#include "agent/core/CAutoUpdater.h"
-#include "agent/core/ReleaseManifest.h"
-#include "agent/core/UpdateSettings.h"
+#include "agent/core/updates/CAutoUpdater.h"
+#include "agent/core/updates/ReleaseManifest.h"
+#include "agent/core/updates/UpdateSettings.h"
 #include "platform/sys/SpawnProgramStarter.h"
 #include "tests/update/UpdateRig.h"
 

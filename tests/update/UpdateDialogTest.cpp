@@ -4,9 +4,9 @@
 
 #include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
-#include "agent/core/IHotkeySet.h"
-#include "agent/core/ReleaseManifest.h"
-#include "agent/core/UpdateStrings.h"
+#include "agent/core/hotkeys/IHotkeySet.h"
+#include "agent/core/updates/ReleaseManifest.h"
+#include "agent/core/updates/UpdateStrings.h"
 #include "lib/settings/AppFolders.h"
 #include "lib/settings/AppSettings.h"
 #include "platform/sys/SpawnProgramStarter.h"

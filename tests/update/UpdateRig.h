@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "agent/core/CAutoUpdater.h"
-#include "agent/core/ReleaseSignature.h"
+#include "agent/core/updates/CAutoUpdater.h"
+#include "agent/core/updates/ReleaseSignature.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/sys/FakeClock.h"
 #include "platform/sys/VersionStamp.h"

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "agent/core/CAutoUpdater.h"
-#include "agent/core/CUpdateWorker.h"
-#include "agent/core/ReleaseManifest.h"
-#include "agent/core/ReleasePath.h"
-#include "agent/core/ReleaseVerifier.h"
-#include "agent/core/TickerTexts.h"
-#include "agent/core/UpdateSettings.h"
-#include "agent/core/UpdateVersion.h"
+#include "agent/core/updates/CAutoUpdater.h"
+#include "agent/core/updates/CUpdateWorker.h"
+#include "agent/core/updates/ReleaseManifest.h"
+#include "agent/core/updates/ReleasePath.h"
+#include "agent/core/updates/ReleaseVerifier.h"
+#include "agent/core/updates/TickerTexts.h"
+#include "agent/core/updates/UpdateSettings.h"
+#include "agent/core/updates/UpdateVersion.h"
 #include "lib/base/LangLibrary.h"
 #include "lib/settings/AppSettings.h"
 #include "platform/msg/MessageRuntime.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "agent/core/CUpdateWorker.h"
-#include "agent/core/UpdateMessages.h"
+#include "agent/core/updates/CUpdateWorker.h"
+#include "agent/core/updates/UpdateMessages.h"
 #include "platform/msg/MessageRuntime.h"
 #include "tests/update/UpdateRig.h"
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "agent/core/AgentStrings.h"
-#include "agent/core/CKeyMapDlg.h"
-#include "agent/core/SettingsStrings.h"
-#include "agent/core/WindowStrings.h"
+#include "agent/core/windows/CKeyMapDlg.h"
+#include "agent/core/windows/SettingsStrings.h"
+#include "agent/core/windows/WindowStrings.h"
 #include "lib/settings/ConfigMgr.h"
 #include "platform/input/VirtualKeys.h"
 #include "tests/windows/WindowRig.h"

@@ -16,9 +16,9 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "agent/core/CKeyMapDlg.h"
-#include "agent/core/CSettingDlg.h"
-#include "agent/core/SettingsStrings.h"
+#include "agent/core/windows/CKeyMapDlg.h"
+#include "agent/core/windows/CSettingDlg.h"
+#include "agent/core/windows/SettingsStrings.h"
 #include "agent/skin/QtAgentViews.h"
 #include "platform/input/VirtualKeys.h"
 #include "tests/agent/QtControls.h"

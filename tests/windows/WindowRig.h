@@ -1,7 +1,7 @@
 #pragma once
 
 #include "agent/core/CWindowTimers.h"
-#include "agent/core/WindowHost.h"
+#include "agent/core/windows/WindowHost.h"
 #include "lib/keys/IKeyMap.h"
 #include "tests/agent/AgentRig.h"
 

@@ -9,11 +9,11 @@
 #include <iterator>
 #include <map>
 
-#include "agent/core/HexBytes.h"
-#include "agent/core/ReleaseManifest.h"
-#include "agent/core/ReleasePath.h"
-#include "agent/core/ReleaseSignature.h"
-#include "agent/core/TrimBlanks.h"
+#include "agent/core/updates/HexBytes.h"
+#include "agent/core/updates/ReleaseManifest.h"
+#include "agent/core/updates/ReleasePath.h"
+#include "agent/core/updates/ReleaseSignature.h"
+#include "agent/core/updates/TrimBlanks.h"
 #include "lib/base/WholeFile.h"
 
 namespace tw::release {

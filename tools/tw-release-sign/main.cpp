@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "agent/core/ReleaseVerifier.h"
-#include "agent/core/UpdateSettings.h"
-#include "agent/core/UpdateVersion.h"
+#include "agent/core/updates/ReleaseVerifier.h"
+#include "agent/core/updates/UpdateSettings.h"
+#include "agent/core/updates/UpdateVersion.h"
 #include "lib/settings/AppSettings.h"
 #include "tools/tw-release-sign/ReleaseSigner.h"
 
