@@ -39,7 +39,6 @@ inline constexpr int ID_APP_EXIT = 57665;
 
 // Timers of the main window.
 inline constexpr std::uintptr_t kTimerShowWindow = 1;
-inline constexpr std::uintptr_t kTimerClientSelection = 2;
 inline constexpr std::uintptr_t kTimerLeave = 4;
 inline constexpr std::uintptr_t kTimerPairingProgress = 6;
 inline constexpr std::uintptr_t kTimerInitialJob = 7;

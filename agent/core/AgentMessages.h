@@ -55,10 +55,8 @@ inline constexpr std::uint32_t UM_SHOW_SPLASH = WM_USER + 27;
 inline constexpr std::uint32_t UM_SEND_CLIPBOARD = WM_USER + 28;
 // A chat line has been typed (or its typing stopped).
 inline constexpr std::uint32_t UM_CHAT_LINE_SENT = WM_USER + 40;
-
-// Pointer parking between the hook manager and the main window.
-inline constexpr std::uint32_t WM_PARK_DONE = WM_APP + 22;
-inline constexpr std::uint32_t WM_PARK_BEGIN = WM_APP + 23;
+// The forwarding session has something to tell the user, now that input is on the PC (wParam: what).
+inline constexpr std::uint32_t UM_SESSION_NOTICE = WM_USER + 41;
 
 // UM_CONN_STATE lParam: the state in bits 0..7, and this bit when its handling failed.
 inline constexpr std::intptr_t kConnStateFailed = 0x100;

@@ -5,6 +5,7 @@
 #include "agent/core/AgentIds.h"
 #include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
+#include "agent/core/connection/CPollingState.h"
 #include "agent/core/windows/CDevListDlg.h"
 #include "agent/core/windows/CSetExpertDlg.h"
 #include "agent/core/windows/CSettingDlg.h"
@@ -23,6 +24,7 @@
 #include "lib/settings/ConfigMgr.h"
 #include "lib/settings/FileVersion.h"
 #include "lib/settings/WindowPosition.h"
+#include "platform/input/IPointer.h"
 #include "platform/input/IKeyboardModel.h"
 #include "platform/input/VirtualKeys.h"
 #include "platform/msg/MessageRuntime.h"
@@ -88,19 +90,17 @@ CVexmoorDlg::CVexmoorDlg(const AgentContext& context, IAgentViews& views, bool a
       m_queue(context.runtime.createQueue()),
       m_hookMgr(context),
       m_hotkeys(context, m_hookMgr),
-      m_hookThreadObject(context, m_hookMgr, m_hotkeys),
-      m_eventThreadProc(context, m_hookMgr, m_hotkeys),
-      m_eventThread(context.runtime, "tw-event"),
-      m_hookThread(context.runtime, "tw-hook"),
+      m_hookThreadObject(context),
+      m_session(context, m_hookMgr, m_hotkeys, m_hookThreadObject),
       m_windowTimers(context.runtime, m_queue),
-      m_windowHost{m_context, views, m_hookMgr, m_windowTimers, m_queue},
+      m_windowHost{m_context, views, m_hookMgr, m_session, m_windowTimers, m_queue},
       m_pairing(
           m_windowHost,
           {[this](std::uint16_t dongle, std::uint32_t state) { DisplayConnection(dongle, state, false); },
            [this] { m_pairingInProgress = false; }, [this] { SetTimer(kTimerPairingProgress, 5000); }}),
-      m_textTransfer(context, m_hookMgr, m_queue, [this] { return m_keyMap.get(); }),
-      m_pasteKey(context, m_hookMgr) {
+      m_textTransfer(context, m_session, m_queue, [this] { return m_keyMap.get(); }) {
     m_hookMgr.SetHotkeySet(&m_hotkeys);
+    m_hookMgr.Polling().SetListener(&m_session);
     m_hotkeys.OnRefused([this](const std::vector<std::wstring>& texts) { ReportRefusedHotkeys(texts); });
 }
 
@@ -111,10 +111,9 @@ CVexmoorDlg::~CVexmoorDlg() {
     if (m_connectThread.joinable()) {
         m_connectThread.join();
     }
-    m_eventThread.Stop();
-    m_hookThread.Stop();
+    m_session.Stop();
+    m_hookThreadObject.Stop();
     m_textTransfer.Join();
-    m_hookMgr.SetHookThread(nullptr, tw::msg::kNoQueue);
     m_context.runtime.destroyQueue(m_queue);
 }
 
@@ -144,6 +143,8 @@ bool CVexmoorDlg::OnInitDialog() {
         return false;
     }
     m_views.createMainWindow(m_queue, Text(str::kAppTitle), Text(str::kAbout));
+    // Before the dongles are opened: the forwarding session learns of them.
+    startThreads();
     startDeviceWatch();
     if (!m_hookMgr.SetMainWindow(m_queue)) {
         m_views.messageBox(Text(str::kPollingThreadFailed), Text(str::kAppTitle), MessageBoxKind::Error);
@@ -160,9 +161,8 @@ bool CVexmoorDlg::OnInitDialog() {
         return false;
     }
     if (m_context.trans.Device_Count() != 0) {
-        ShowConfigLabels(m_hookMgr.CurrentDongle());
+        ShowConfigLabels(m_session.CurrentDongle());
     }
-    startThreads();
     initHookLibrary();
     m_views.setLabelFont(Utf8FromWide(m_context.config.GetConfigValueSZ(0, SYSTEM_FontName)),
                          static_cast<int>(m_context.config.GetConfigValueDW(0, SYSTEM_FontSize)));
@@ -229,29 +229,19 @@ void CVexmoorDlg::startDeviceWatch() {
 }
 
 void CVexmoorDlg::startThreads() {
-    // The event thread takes what the hook library posts to it: the paste key and the hotkeys are acted on
-    // there, key (and legacy wheel) events go on to the hook thread, motion to the main window.
-    const bool event = m_eventThread.Start([this](const tw::msg::Message& message) {
-        if (!m_pasteKey.Take(message)) {
-            m_eventThreadProc.OnMessage(message);
-        }
-    });
-    if (!event) {
+    // The forwarding session's thread takes everything the hook library reports; the hook thread sends
+    // what the session makes of it to the dongles.
+    if (!m_session.Start(m_queue)) {
         m_views.messageBox("Failed to create Event Thread!", Text(str::kAppTitle), MessageBoxKind::Error);
     }
-    // The hook thread builds the dongle's input reports from what reaches it; it has no other messages.
-    const bool hook = m_hookThread.Start(
-        [this](const tw::msg::Message& message) { m_hookThreadObject.PreTranslateMessage(message); });
-    if (!hook) {
+    if (!m_hookThreadObject.Start()) {
         m_views.messageBox("Failed to create Hook Thread!", Text(str::kAppTitle), MessageBoxKind::Error);
     }
-    m_hookMgr.SetHookThread(&m_hookThreadObject, m_hookThread.ThreadId());
 }
 
 void CVexmoorDlg::initHookLibrary() {
     const std::string fileName = Text(str::kHookLibraryFile);
-    const CHookLibrary::Status status =
-        m_hookMgr.InitHookLibrary(m_context.programFile.parent_path(), fileName, m_eventThread.ThreadId());
+    const CHookLibrary::Status status = m_session.LoadHookLibrary(m_context.programFile.parent_path(), fileName);
     const char* reason = nullptr;
     switch (status) {
         case CHookLibrary::Status::Ready:
@@ -259,7 +249,7 @@ void CVexmoorDlg::initHookLibrary() {
         case CHookLibrary::Status::NotLoaded:
             reason = "Failed to open DLL library";
             logger().print(__FILE__, __LINE__, "%z2[ERROR] %s\n",
-                           m_hookMgr.HookLibrary().LoadError().c_str());
+                           m_session.HookLibrary().LoadError().c_str());
             break;
         case CHookLibrary::Status::InvalidLibrary:
             reason = "Invalid hook library!!";
@@ -326,6 +316,8 @@ std::int32_t CVexmoorDlg::InitDevice(bool first, bool autoStart) {
 }
 
 void CVexmoorDlg::closeDongles() {
+    // A device index may name another dongle once they are opened again: input comes back to the PC first.
+    m_session.EndAndWait(CForwardingSession::EndReason::DonglesClosed);
     m_context.trans.Device_DisConnect();
     if (IHotkeySet* hotkeys = m_hookMgr.HotkeySet()) {
         hotkeys->UnregisterAll();
@@ -350,20 +342,14 @@ void CVexmoorDlg::openDongles(std::int32_t& result) {
             return;
         }
         config.LoadSpcKey(i);
-        // Made once: the hook thread may be reading it while the dongles are opened again.
+        // Made once: the forwarding session may be reading it while the dongles are opened again.
         if (i == 0 && !m_keyMap) {
             m_keyMap = CKeyMapU::create(config.GetConfigValueSZ(0, SYSTEM_KeyMapVer), m_context.memory,
                                         config, m_context.notice, m_context.language);
-            m_hookMgr.SetKeyMap(m_keyMap.get());
+            m_session.SetKeyMap(m_keyMap.get());
         }
         m_hookMgr.AddDevice(i);
         m_hookMgr.SyncPairingInfo(i);
-        if (GetRecovery()) {
-            // The last run ended while forwarding had the PC's mouse settings changed.
-            config.ApplyMouseSettings(0);
-            SetRecovery(false);
-            config.SetModified();
-        }
         if (config.GetConfigValueSZ(i, SYSTEM_Version).empty()) {
             const std::wstring version = GetFileVersionText(m_context.programFile, 1);
             if (version.empty()) {
@@ -382,7 +368,8 @@ void CVexmoorDlg::openDongles(std::int32_t& result) {
     }
     // Once every dongle's configuration is in: a client sync above may already have registered some.
     m_hotkeys.RegisterAll();
-    m_hookMgr.MakeCurrent(0);
+    recoverDesktop(count);
+    m_session.DonglesOpened();
     ShowClientNames();
     if (count != 0) {
         CheckVersion();
@@ -398,7 +385,7 @@ void CVexmoorDlg::ShowConfigLabels(std::uint16_t dongle) {
 
 void CVexmoorDlg::RefreshConfig(std::uint16_t dongle) {
     logger().print(__FILE__, __LINE__, "%z4[INFO] Reflash system configulation.\n");
-    m_hookMgr.SetSensitivity(m_context.config.GetConfigValueDW(dongle, MOUSE_Sensitivity));
+    m_session.SetSensitivity(m_context.config.GetConfigValueDW(dongle, MOUSE_Sensitivity));
     ShowConfigLabels(dongle);
     if (m_context.config.GetConfigValueDW(dongle, SYSTEM_KeyMapUse) == 1 && m_keyMap) {
         const std::int32_t r = m_keyMap->Load(dongle);
@@ -436,7 +423,7 @@ void CVexmoorDlg::DisplayPresence(bool present) {
 }
 
 void CVexmoorDlg::ShowClientNames() {
-    const std::uint16_t dongle = m_hookMgr.CurrentDongle();
+    const std::uint16_t dongle = m_session.CurrentDongle();
     const bool present = m_context.trans.Device_Count() != 0;
     for (std::uint16_t slot = 0; slot < CHookMgr::kClientSlots; ++slot) {
         const std::wstring name = present ? m_hookMgr.ClientEntryOf(dongle, slot).name : std::wstring();
@@ -464,7 +451,7 @@ void CVexmoorDlg::DisplayConnection(std::uint16_t dongle, std::uint32_t state, b
     }
     if (row.balloon != 0 && !quiet) {
         // Taken under the display lock, so a pairing sync never shows half an entry.
-        const CHookMgr::ClientEntry entry = m_hookMgr.CurrentClientEntry(dongle);
+        const CHookMgr::ClientEntry entry = m_hookMgr.ClientEntryOf(dongle, m_session.CurrentClient(dongle));
         if (!entry.name.empty()) {
             ShowBalloon(
                 str::kBalloonTitle,
@@ -510,19 +497,61 @@ void CVexmoorDlg::ConnectClient() {
     });
 }
 
+// Every dongle's connection is taken as it is now (a client already connected does not take the input),
+// so that the polling thread reports only what changes from here; the current dongle's is shown.
 void CVexmoorDlg::RunInitialJob() {
-    const std::uint16_t dongle = m_hookMgr.CurrentDongle();
-    BTState state;
-    std::uint32_t bits = CHookMgr::kStateNone;
-    if (m_context.trans.Device_GetState(dongle, state) == 0) {
-        bits = state.wBcmStat & 0x3;
-        m_hookMgr.StoreConnState(dongle, bits, state.wLedStat & 0x7);
-        m_hookMgr.SetHandledState(dongle, bits);
+    CHIDTrans& trans = m_context.trans;
+    const std::uint16_t current = m_session.CurrentDongle();
+    const std::uint16_t count = std::min<std::uint16_t>(trans.Device_Count(), CHookMgr::kMaxDongles);
+    std::vector<std::uint32_t> states(count, CHookMgr::kStateNone);
+    for (std::uint16_t j = 0; j < count; ++j) {
+        BTState record;
+        if (trans.Device_GetState(j, record) != 0) {
+            continue;
+        }
+        states[j] = record.wBcmStat & 0x3;
+        m_hookMgr.StoreConnState(j, states[j], record.wLedStat & 0x7);
+        m_hookMgr.SetHandledState(j, states[j]);
+        BDAddr address{};
+        if (states[j] == CHookMgr::kStateConnected) {
+            trans.Device_GetNowBDAddr(j, address);
+        }
+        m_session.Learn(j, states[j], address);
     }
     m_initialJobDone = true;
-    DisplayConnection(dongle, bits, false);
+    for (std::uint16_t j = 0; j < count; ++j) {
+        if (j != current) {
+            DisplayConnection(j, states[j], true);
+        }
+    }
+    DisplayConnection(current, current < count ? states[current] : CHookMgr::kStateNone, false);
     m_hookMgr.EnableDevicePolling(true);
     logger().print(__FILE__, __LINE__, "%z4[INFO] ## All initial job -  Done!!");
+}
+
+// The last run ended while forwarding had changed the PC's pointer and lock keys (it crashed, or was
+// killed): they are put back, and the clients let go of what that run may have left them holding.
+void CVexmoorDlg::recoverDesktop(std::uint16_t dongles) {
+    const std::optional<DesktopSettings> left = SavedDesktop::Load();
+    if (!left) {
+        return;
+    }
+    logger().print(__FILE__, __LINE__, "%z4[INFO] The last run ended while forwarding: the desktop is put back.\n");
+    if (tw::input::IPointer* pointer = m_context.pointer) {
+        if (left->acceleration) {
+            pointer->setAcceleration(*left->acceleration);
+        }
+        if (left->speed) {
+            pointer->setSpeed(*left->speed);
+        }
+    }
+    if (left->lockKeys) {
+        CLockKey(m_context).Restore(*left->lockKeys);
+    }
+    for (std::uint16_t i = 0; i < dongles; ++i) {
+        m_context.trans.Device_Flush(i);
+    }
+    SavedDesktop::Clear();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -567,7 +596,14 @@ void CVexmoorDlg::WindowProc(const tw::msg::Message& message) {
             Leave();
             break;
         case UM_SET_FORWARDING:
-            OnSetForwarding(w == 1);
+            if (w == 1) {
+                m_session.RequestStart();
+            } else {
+                m_session.RequestEnd(CForwardingSession::EndReason::Request);
+            }
+            break;
+        case UM_SESSION_NOTICE:
+            OnSessionNotice(w);
             break;
         case UM_TRAY_NOTIFY:
             m_views.showTrayMenu();
@@ -643,26 +679,6 @@ void CVexmoorDlg::WindowProc(const tw::msg::Message& message) {
         case WM_HOTKEY:
             OnHotKey(static_cast<int>(w));
             break;
-        case WM_HOOK_KEY:
-            // Only the hotkey of the dongles receiving input is looked for here; the hook thread looks again.
-            if ((static_cast<std::uint32_t>(l) & tw::hook::kKeyReleased) == 0 && m_hookMgr.IsForwarding() &&
-                m_hotkeys.Check(m_hookMgr.ModifierMask(), w & 0xFF).match ==
-                    CHotkeyOption::Match::ReturnToPc) {
-                m_context.runtime.post(m_queue, UM_SET_FORWARDING, 0);
-                m_context.trans.Device_Flush(m_hookMgr.CurrentDongle());
-            }
-            m_context.runtime.post(m_hookThread.ThreadId(), message.message, w, l);
-            break;
-        case WM_HOOK_BUTTON:
-        case WM_HOOK_WHEEL:
-            m_context.runtime.post(m_hookThread.ThreadId(), message.message, w, l);
-            break;
-        case WM_HOOK_MOTION:
-            m_hookMgr.OnHookMotion(static_cast<int>(static_cast<std::intptr_t>(w)), static_cast<int>(l));
-            break;
-        case WM_PARK_BEGIN:
-            m_hookMgr.OnParkBegin(static_cast<int>(static_cast<std::intptr_t>(w)), static_cast<int>(l));
-            break;
         default:
             break;
     }
@@ -689,12 +705,10 @@ void CVexmoorDlg::OnTimer(std::uintptr_t id) {
         case kTimerInitialJob:
             RunInitialJob();
             break;
-        case kTimerClientSelection:
-            OnClientSelection();
-            break;
         case kTimerPairingSync:
-            m_hookMgr.SyncPairingInfo(m_hookMgr.CurrentDongle());
+            m_hookMgr.SyncPairingInfo(m_session.CurrentDongle());
             ShowClientNames();
+            m_session.ClientsChanged(m_session.CurrentDongle());
             break;
         case kTimerBalloon:
             m_views.hideBalloon();
@@ -817,7 +831,7 @@ void CVexmoorDlg::OpenSettings() {
     const int result = settings.DoModal();
     m_settings = nullptr;
     if (result == IDOK) {
-        RefreshConfig(m_hookMgr.CurrentDongle());
+        RefreshConfig(m_session.CurrentDongle());
     }
 }
 
@@ -825,7 +839,7 @@ void CVexmoorDlg::OpenChat() {
     if (!m_chat) {
         m_chat = std::make_unique<CHostChatDlg>(m_windowHost, m_textTransfer,
                                                 [this](std::uint16_t dongle, const BDAddr& address) {
-                                                    m_hotkeys.SelectClient(dongle, address);
+                                                    m_session.ConnectClient(dongle, address);
                                                 });
     }
     m_chat->Show();
@@ -935,9 +949,6 @@ void CVexmoorDlg::OnDongleInterface(const tw::sys::DeviceEvent& event) {
     if (m_context.trans.Device_Count() < 2) {
         m_hookMgr.EnableDevicePolling(false);
         InitDevice(false, false);
-        if (m_hookMgr.IsForwarding()) {
-            OnSetForwarding(false);
-        }
         return;
     }
     if (const std::int32_t r = InitDevice(true, false); r < 0) {
@@ -952,6 +963,8 @@ void CVexmoorDlg::OnPowerBroadcast(std::uintptr_t event) {
     switch (event) {
         case PBT_APMSUSPEND:
             logger().print(__FILE__, __LINE__, "%z5[DEBUG] System going down! \n");
+            // The keyboard and pointer must be free while the PC sleeps: a screen locker takes them.
+            m_session.EndAndWait(CForwardingSession::EndReason::Suspend);
             for (std::uint16_t i = 0; i < trans.Device_Count(); ++i) {
                 trans.Device_PowerOff(i);
             }
@@ -971,7 +984,8 @@ void CVexmoorDlg::OnPowerBroadcast(std::uintptr_t event) {
                 EndProcess(kExitStartupFailed);
                 return;
             }
-            m_hookMgr.EnableDevicePolling(true);
+            // What changed during the sleep is learnt afresh, once for every dongle.
+            RunInitialJob();
             break;
         }
         default:
@@ -979,20 +993,20 @@ void CVexmoorDlg::OnPowerBroadcast(std::uintptr_t event) {
     }
 }
 
-void CVexmoorDlg::OnSetForwarding(bool start) {
-    if (!start) {
-        m_hookMgr.StopHooking();
-        return;
+void CVexmoorDlg::OnSessionNotice(std::uintptr_t notice) {
+    using Notice = CForwardingSession::Notice;
+    using Kind = tw::sys::IUserNotice::Kind;
+    switch (static_cast<Notice>(notice)) {
+        case Notice::ModifiersHeld:
+            m_context.notice.show(Kind::Warning, logger().title(), Text(str::kModifiersHeld));
+            break;
+        case Notice::HookRefused:
+            m_context.notice.show(Kind::Error, logger().title(), "Failed to install hook!!");
+            break;
+        case Notice::ClientUnreachable:
+            m_context.notice.show(Kind::Warning, logger().title(), Text(str::kClientUnreachable));
+            break;
     }
-    if (!m_hookMgr.IsLocal()) {
-        return;
-    }
-    if (!m_hookMgr.HookLibrary().IsReady()) {
-        // Without the hook library there is nothing to take the input with: it stays on the PC.
-        logger().print(__FILE__, __LINE__, "%z4[INFO] No hook library: input stays on the PC.\n");
-        return;
-    }
-    m_hookMgr.StartHooking();
 }
 
 void CVexmoorDlg::OnConnState(std::uint16_t dongle, std::intptr_t state) {
@@ -1044,47 +1058,22 @@ void CVexmoorDlg::OnHotKey(int id) {
         return;
     }
     logger().print(__FILE__, __LINE__, "%z5==== Detect Hotkey Action === \n");
-    if (!m_hookMgr.IsLocal()) {
+    if (!m_session.IsLocal()) {
         return;
     }
     const std::uint16_t count =
         std::min<std::uint16_t>(m_context.trans.Device_Count(), CHookMgr::kMaxDongles);
     if (id >= CHotkeyOption::kIdDongle && id < CHotkeyOption::kIdDongle + count) {
-        m_hookMgr.MakeCurrent(static_cast<std::uint16_t>(id - CHotkeyOption::kIdDongle));
-        m_hookMgr.SetSwitchPending(false);
-        SetTimer(kTimerClientSelection, 100);
+        m_session.SelectDongle(static_cast<std::uint16_t>(id - CHotkeyOption::kIdDongle));
     } else if (const auto client = m_hotkeys.ClientOfId(id)) {
-        m_hotkeys.SwitchClient(client->first, client->second);
+        m_session.SwitchClient(client->first, client->second);
     } else if (id == CHotkeyOption::kIdDisconnect) {
-        const std::uint16_t dongle = m_hookMgr.CurrentDongle();
+        const std::uint16_t dongle = m_session.CurrentDongle();
         if (m_context.config.GetConfigValueDW(dongle, HOTKEY_DiscUse) != 0) {
-            m_context.trans.Device_CommDisc(dongle);
-            DisplayConnection(dongle, CHookMgr::kStateConnectable, false);
+            m_session.DisconnectClient(dongle);
         }
     } else if (id == CHotkeyOption::kIdPaste) {
         m_context.runtime.post(m_queue, WM_COMMAND, ID_TRAY_PASTE);
-    }
-}
-
-// Timer 2, after a dongle hotkey: input goes to the dongle's client, which is connected to first when
-// the dongle only waits for one.
-void CVexmoorDlg::OnClientSelection() {
-    const std::uint16_t dongle = m_hookMgr.CurrentDongle();
-    switch (m_hookMgr.ConnState(dongle)) {
-        case CHookMgr::kStateConnected:
-            m_hookMgr.StartForwardingAfterConnection();
-            break;
-        case CHookMgr::kStateConnectable: {
-            // A client that cannot be reached leaves input on the PC.
-            BDAddr address{};
-            if (m_context.trans.Device_GetBDAddr(dongle, 0, address) == 0 &&
-                m_hotkeys.SelectClient(dongle, address) == 0) {
-                m_hookMgr.StartForwardingAfterConnection();
-            }
-            break;
-        }
-        default:
-            break;
     }
 }
 
@@ -1097,7 +1086,7 @@ void CVexmoorDlg::OnLockWindow(bool create) {
         if (view) {
             view->placeAtBottomRight(m_views.screenAreas().primary);
         }
-        m_lockDialog = std::make_unique<CLockDialog>(m_context, m_hookMgr, std::move(view));
+        m_lockDialog = std::make_unique<CLockDialog>(m_context, m_hookMgr, m_session, std::move(view));
         if (m_context.timerThreads) {
             m_lockDialog->Start();
         }
@@ -1113,7 +1102,7 @@ void CVexmoorDlg::OnMiniBar(bool create) {
         if (view) {
             view->placeAtBottomRight(m_views.screenAreas().primary);
         }
-        m_miniBar = std::make_unique<CMiniBarDlg>(m_context, m_hookMgr, std::move(view));
+        m_miniBar = std::make_unique<CMiniBarDlg>(m_context, m_session, std::move(view));
     }
     if (m_miniBar) {
         m_miniBar->Hide();
@@ -1130,8 +1119,10 @@ void CVexmoorDlg::ReportRefusedHotkeys(const std::vector<std::wstring>& texts) {
 
 void CVexmoorDlg::Leave() {
     SaveWindowPosition(m_views.mainWindowRect(), kPositionSection);
+    // Input back on the PC, the clients let go of and the desktop's settings back, before anything goes.
+    m_session.EndAndWait(CForwardingSession::EndReason::Quit);
     m_context.language.unload();
-    m_hookMgr.FreeHookLibrary();
+    m_session.FreeHookLibrary();
     CHIDTrans& trans = m_context.trans;
     for (std::uint16_t i = 0; i < trans.Device_Count(); ++i) {
         trans.Device_PowerOff(i);

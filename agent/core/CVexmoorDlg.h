@@ -9,10 +9,8 @@
 #include <thread>
 
 #include "agent/core/AgentContext.h"
-#include "agent/core/CAgentThread.h"
-#include "agent/core/text/CClipboardPasteKey.h"
-#include "agent/core/forwarding/CEventThreadProc.h"
 #include "agent/core/connection/CHookMgr.h"
+#include "agent/core/forwarding/CForwardingSession.h"
 #include "agent/core/forwarding/CHookThread.h"
 #include "agent/core/windows/CHostChatDlg.h"
 #include "agent/core/hotkeys/CHotkeyOption.h"
@@ -38,6 +36,8 @@ class CSettingDlg;
 // and hook libraries and starts the threads; afterwards it handles every message of its queue (the
 // message table): timers, device and power events, the views' commands and what the worker threads and
 // the hook library post. What the user sees it asks of the views.
+//
+// Forwarding itself belongs to the forwarding session, which the main window only asks to start and end.
 //
 // Threads: everything here runs on the UI thread (the toolkit's thread, which drains the queue with
 // PumpMessages), except PostDeviceEvent and the power listener, which run on the watchers' threads and
@@ -78,7 +78,7 @@ class CVexmoorDlg final : public IMessageWindow {
     CTextTransfer& TextTransfer() { return m_textTransfer; }
     CHotkeyOption& Hotkeys() { return m_hotkeys; }
     CHookThread& HookThreadObject() { return m_hookThreadObject; }
-    CAgentThread& EventThread() { return m_eventThread; }
+    CForwardingSession& Session() { return m_session; }
     // The lock-state window; null before forwarding first started.
     CLockDialog* LockDialog() { return m_lockDialog.get(); }
     // The mini bar; null before forwarding first started.
@@ -113,6 +113,7 @@ class CVexmoorDlg final : public IMessageWindow {
     void ShowClientNames();
     void ConnectClient();
     void RunInitialJob();
+    void recoverDesktop(std::uint16_t dongles);
 
     // Messages.
     void OnTimer(std::uintptr_t id);
@@ -122,11 +123,10 @@ class CVexmoorDlg final : public IMessageWindow {
     void OnDeviceChange(std::uintptr_t action);
     void OnDongleInterface(const tw::sys::DeviceEvent& event);
     void OnPowerBroadcast(std::uintptr_t event);
-    void OnSetForwarding(bool start);
     void OnConnState(std::uint16_t dongle, std::intptr_t state);
     void OnShowSplash(std::uintptr_t kind, std::intptr_t which);
     void OnHotKey(int id);
-    void OnClientSelection();
+    void OnSessionNotice(std::uintptr_t notice);
     void OnLockWindow(bool create);
     void OnMiniBar(bool create);
     void ReportRefusedHotkeys(const std::vector<std::wstring>& texts);
@@ -153,9 +153,7 @@ class CVexmoorDlg final : public IMessageWindow {
     CHookMgr m_hookMgr;
     CHotkeyOption m_hotkeys;
     CHookThread m_hookThreadObject;
-    CEventThreadProc m_eventThreadProc;
-    CAgentThread m_eventThread;
-    CAgentThread m_hookThread;
+    CForwardingSession m_session;
     std::unique_ptr<IKeyMap> m_keyMap;
     std::unique_ptr<CLockDialog> m_lockDialog;
     std::unique_ptr<CMiniBarDlg> m_miniBar;
@@ -185,7 +183,6 @@ class CVexmoorDlg final : public IMessageWindow {
     std::unique_ptr<CNewBTDlg> m_newClient;
     std::unique_ptr<CSpecialKeyTest> m_specialKeyTest;
     CTextTransfer m_textTransfer;
-    CClipboardPasteKey m_pasteKey;
     std::unique_ptr<CHostChatDlg> m_chat;
     // The settings window while it is open (it runs modally inside OpenSettings).
     CSettingDlg* m_settings = nullptr;

@@ -1,10 +1,10 @@
 // How long the agent takes to forward: from an XTest event to the word the virtual dongle's client
-// receives, through the loaded hook library, the event thread, the hook thread and, for the pointer, the
-// main window that parks it. Each iteration is one key event or one pointer move; the counters give the
+// receives, through the loaded hook library, the forwarding session's thread and the hook thread. Each
+// iteration is one key event or one pointer move; the counters give the
 // median and the 99th percentile in microseconds.
 //
-// The pointer's words leave on the 8 ms sender's tick; here the sender is stepped as soon as the move is
-// handed on, so the figure is the path alone and a real move waits up to 8 ms more for its tick.
+// The pointer's words leave at most every 8 ms; here the rig's virtual time is moved on meanwhile, so the
+// figure is the path alone and a real move may wait up to 8 ms more for its slot.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,7 +49,7 @@ struct Forwarding {
             f.rig.startForwarding();
             f.started = true;
         }
-        if (!f.rig.a.hooks().IsForwarding()) {
+        if (!f.rig.a.session().IsForwarding()) {
             state.SkipWithError("forwarding did not start");
             return nullptr;
         }
@@ -122,7 +122,7 @@ void BM_XTestPointerMoveToDongleWord(benchmark::State& state) {
         const auto taken = f.timeTo([&] { XTestFakeMotionEvent(f.display(), -1, x, 100, CurrentTime); },
                                     [&] {
                                         f.rig.a.window->PumpMessages();
-                                        f.rig.a.window->HookThreadObject().SendMotion();
+                                        f.rig.a.sim.clock.advance(CHookThread::kMotionPeriod);
                                     });
         if (!taken) {
             state.SkipWithError("a pointer move never reached the dongle");

@@ -6,9 +6,9 @@
 #include "lib/base/WholeFile.h"
 #include "lib/device/HIDTrans.h"
 
-int AgentStateFile::stateOf(const CHookMgr& hooks, const CHIDTrans& trans) {
+int AgentStateFile::stateOf(const CHookMgr& hooks, std::uint16_t dongle, const CHIDTrans& trans) {
     if (trans.Device_Count() == 0) return kNoDongle;
-    switch (hooks.ConnState(hooks.CurrentDongle())) {
+    switch (hooks.ConnState(dongle)) {
         case CHookMgr::kStateConnectable:
             return 1;
         case CHookMgr::kStateConnected:

@@ -16,8 +16,8 @@ class AgentStateFile {
 
     explicit AgentStateFile(std::filesystem::path file) : m_file(std::move(file)) {}
 
-    // The number for the current dongle's state in the hook manager.
-    static int stateOf(const CHookMgr& hooks, const CHIDTrans& trans);
+    // The number for the dongle's state in the hook manager.
+    static int stateOf(const CHookMgr& hooks, std::uint16_t dongle, const CHIDTrans& trans);
     // Writes the number when it differs from the last one written; the file is replaced whole.
     void publish(int state);
 

@@ -11,6 +11,7 @@
 #include "agent/core/AgentContext.h"
 #include "agent/core/AgentMessages.h"
 #include "agent/core/connection/CHookMgr.h"
+#include "agent/core/forwarding/CForwardingSession.h"
 #include "agent/core/CVexmoorApp.h"
 #include "agent/core/CVexmoorDlg.h"
 #include "agent/skin/AgentDesktop.h"
@@ -77,26 +78,15 @@ int main(int argc, char** argv) {
     QTimer stateTimer;
     bool forwardAfterPairing = pairing;
     QObject::connect(&stateTimer, &QTimer::timeout, [&] {
-        CHookMgr& hooks = window.HookMgr();
-        state.publish(AgentStateFile::stateOf(hooks, context.trans));
-        // No set-up window follows a pairing here: the client just paired is the current one and gets the
-        // input, whether its link came after this start (then the connection handling has done it) or
-        // survived it.
-        if (!forwardAfterPairing) return;
-        const std::uint16_t dongle = hooks.CurrentDongle();
-        if (hooks.HandledState(dongle) != CHookMgr::kStateConnected) return;
+        const CHookMgr& hooks = window.HookMgr();
+        const CForwardingSession& session = window.Session();
+        const std::uint16_t dongle = session.CurrentDongle();
+        state.publish(AgentStateFile::stateOf(hooks, dongle, context.trans));
+        // No set-up window follows a pairing here: the client just paired gets the input, whether its link
+        // came after this start or survived it (the session makes the client connected there the current one).
+        if (!forwardAfterPairing || hooks.HandledState(dongle) != CHookMgr::kStateConnected) return;
         forwardAfterPairing = false;
-        BDAddr address{};
-        if (hooks.IsForwarding() || context.trans.Device_GetNowBDAddr(dongle, address) != 0) return;
-        for (std::uint16_t slot = 0; slot < kClientSlots; ++slot) {
-            const CHookMgr::ClientEntry client = hooks.ClientEntryOf(dongle, slot);
-            if (!client.hotkey.empty() && client.address == address) {
-                hooks.SetCurrentClient(dongle, slot);
-                hooks.SetSpecialKeyGroup(client.spcKeyGroup);
-                break;
-            }
-        }
-        runtime.post(window.Queue(), tw::agent::UM_SET_FORWARDING, 1);
+        if (session.IsLocal()) runtime.post(window.Queue(), tw::agent::UM_SET_FORWARDING, 1);
     });
     stateTimer.start(kStatePeriodMs);
 

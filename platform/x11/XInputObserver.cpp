@@ -214,15 +214,21 @@ void XInputObserver::rawMotion(int source, unsigned long time, double dx, double
 }
 
 // The pointer event that follows a raw motion (same time, same device) shows only where acceleration put
-// the pointer. Any other pointer event put it somewhere without the mouse: a warp, or an absolute device.
+// the pointer. Any other pointer event put it somewhere without the mouse: an absolute device, whose
+// position is where the pointer is now, or a warp, which the position does not follow. The owner parks
+// the pointer whenever it likes; if a warp moved the position, a move the mouse made while the warp was on
+// its way would be taken back or counted twice.
 void XInputObserver::pointerMotion(int source, unsigned long time, double x, double y) {
     if (m_companionDue && time == m_rawTime && source == m_rawSource) {
         m_companionDue = false;
         return;
     }
+    if (!hasAbsoluteAxes(source)) {
+        return;
+    }
     m_x = x;
     m_y = y;
-    if (m_wantPositions && hasAbsoluteAxes(source)) {
+    if (m_wantPositions) {
         m_sink->onPointerMove(static_cast<int>(x), static_cast<int>(y));
     }
 }

@@ -19,9 +19,9 @@ namespace tw::x11 {
 // toggling while the keyboard is taken.
 //
 // Positions: without the pointer taken, a pointer query after each raw motion gives where the pointer
-// is when the event is read. With the pointer taken, a position is where the pointer was last put (by a
-// warp, the owner's parking) plus the raw, unaccelerated motion of the mouse since: the desktop's
-// acceleration never shows, and a warp is never reported as motion. Devices with absolute axes (tablets,
+// is when the event is read. With the pointer taken, a position is where the pointer was when it was
+// taken plus the raw, unaccelerated motion of the mouse since: the desktop's acceleration never shows,
+// and a warp (the owner's parking) neither shows nor moves the position. Devices with absolute axes (tablets,
 // touch screens) report where the pointer landed instead. Absolute moves injected through XTest come
 // from a device with relative axes and count as relative ones.
 //

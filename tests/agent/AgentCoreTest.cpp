@@ -155,7 +155,7 @@ TEST(AgentStartup, HookLibraryFailuresAreToldAndTheAgentRunsWithoutForwarding) {
 
         a.connect(0);
         EXPECT_EQ(a.views.text(IDC_STATUS_LABEL), a.lang(str::kStateConnected));
-        EXPECT_TRUE(a.hooks().IsLocal()) << "input stays on the PC";
+        EXPECT_TRUE(a.session().IsLocal()) << "input stays on the PC";
         EXPECT_EQ(a.hookCalls().installs, 0);
     }
 }
@@ -216,14 +216,6 @@ TEST(AgentStartup, TheWindowGoesWhereItWasKeptOnTheScreen) {
     EXPECT_EQ(a.views.window, (WindowRect{1520, 100, 1920, 400}));
 }
 
-TEST(AgentStartup, ARunThatEndedWhileForwardingIsRecoveredFrom) {
-    AgentRig a;
-    a.addDongle();
-    SetRecovery(true);
-    ASSERT_TRUE(a.start());
-    EXPECT_FALSE(GetRecovery());
-}
-
 TEST(AgentStartup, ASecondAgentTellsTheUserAndLeavesTheFirstAlone) {
     AgentRig a;
     tw::sys::NamedLock first(CVexmoorApp::InstanceLockPath());
@@ -262,7 +254,7 @@ TEST(AgentConnection, AClientConnectingAndLeavingShowsAndForwards) {
     EXPECT_EQ(a.views.balloons[balloonsBefore].title, a.lang(str::kBalloonTitle));
     EXPECT_EQ(a.views.balloons[balloonsBefore].text, "[Control+F1] Connected to Bluetooth1.");
     EXPECT_EQ(a.views.balloons.back().text, a.lang(str::kForwardingStarted));
-    EXPECT_FALSE(a.hooks().IsLocal());
+    EXPECT_FALSE(a.session().IsLocal());
     EXPECT_EQ(a.hookCalls().installs, 1);
     EXPECT_EQ(a.hookCalls().mode, 6u) << "keyboard and mouse";
     EXPECT_TRUE(GetRecovery());
@@ -272,7 +264,7 @@ TEST(AgentConnection, AClientConnectingAndLeavingShowsAndForwards) {
 
     dongle.module().clientDisconnects();
     a.poll();
-    EXPECT_TRUE(a.hooks().IsLocal());
+    EXPECT_TRUE(a.session().IsLocal());
     EXPECT_EQ(a.hookCalls().uninstalls, 1);
     EXPECT_EQ(a.hookCalls().mode, 0u);
     EXPECT_FALSE(GetRecovery());
@@ -329,31 +321,8 @@ TEST(AgentConnection, ModifiersHeldAfterAConnectionKeepInputOnThePc) {
     EXPECT_GE(a.sim.clock.now() - before, 5000ms);
     ASSERT_FALSE(a.notices.notices().empty());
     EXPECT_EQ(a.notices.notices().back().text, a.lang(str::kModifiersHeld));
-    EXPECT_TRUE(a.hooks().IsLocal());
+    EXPECT_TRUE(a.session().IsLocal());
     EXPECT_EQ(a.hookCalls().installs, 0);
-}
-
-TEST(AgentConnection, ALossThatAClientSwitchExpectsKeepsForwarding) {
-    AgentRig a;
-    tw::sim::SimDongle& dongle = a.addDongle();
-    a.startRunning();
-    a.connect(0);
-    ASSERT_FALSE(a.hooks().IsLocal());
-    a.hooks().SetExpectDisconnect(true);
-    dongle.module().clientDisconnects();
-    a.poll();
-    ASSERT_EQ(a.hooks().ConnState(0), CHookMgr::kStateConnectable);
-    EXPECT_FALSE(a.hooks().IsLocal());
-    EXPECT_FALSE(a.hooks().IsExpectDisconnect());
-
-    // A switch under way that ends in a lost connection is reported as failed: no balloon.
-    a.connect(0);
-    a.hooks().SetSwitchPending(true);
-    const std::size_t balloons = a.views.balloons.size();
-    dongle.module().clientDisconnects();
-    a.poll();
-    EXPECT_TRUE(a.hooks().IsLocal());
-    EXPECT_EQ(a.views.balloons.size(), balloons + 1) << "only the notice that forwarding stopped";
 }
 
 TEST(AgentConnection, NoConnectionInformationIsReportedAsAFailureWithoutABalloon) {
@@ -361,11 +330,36 @@ TEST(AgentConnection, NoConnectionInformationIsReportedAsAFailureWithoutABalloon
     a.addDongle();
     a.startRunning();
     const std::size_t balloons = a.views.balloons.size();
-    a.hooks().HandleStateChange(0, 0);
+    a.session().OnConnectionChange(0, 0, {});
+    a.settle();
     a.window->PumpMessages();
     EXPECT_EQ(a.views.text(IDC_STATUS_LABEL), a.lang(str::kStateUnknown));
     EXPECT_EQ(a.views.balloons.size(), balloons);
-    EXPECT_EQ(a.hooks().HandledState(0), a.hooks().ConnState(0)) << "the handled state stays";
+}
+
+// A connectable dongle is told once, not in every cycle (one LED command and one balloon each time), and
+// so is every dongle after a resume.
+TEST(AgentConnection, EachStateIsHandledOnceForEveryDongle) {
+    AgentRig a;
+    tw::sim::SimDongle& first = a.addDongle();
+    tw::sim::SimDongle& second = a.addDongle();
+    a.startRunning();
+    first.module().clientConnects(AgentRig::client(0));
+    a.run(200);
+    a.poll();
+    first.module().clientDisconnects();
+    for (int cycle = 0; cycle < 5; ++cycle) a.poll();
+    EXPECT_EQ(a.loggedCount("######### Connectable ###########"), 1);
+
+    a.powerEvents.deliver(tw::sys::IPowerEvents::Event::Suspend);
+    a.run(10);
+    a.powerEvents.deliver(tw::sys::IPowerEvents::Event::Resume);
+    a.run(10);
+    const std::size_t leds = AgentRig::ledWords(first).size() + AgentRig::ledWords(second).size();
+    for (int cycle = 0; cycle < 5; ++cycle) a.poll();
+    EXPECT_EQ(AgentRig::ledWords(first).size() + AgentRig::ledWords(second).size(), leds)
+        << "nothing changed since the resume";
+    EXPECT_EQ(a.loggedCount("######### Connectable ###########"), 1);
 }
 
 TEST(AgentConnection, ThePollingThreadFollowsTheDongleOnItsOwn) {
@@ -375,12 +369,12 @@ TEST(AgentConnection, ThePollingThreadFollowsTheDongleOnItsOwn) {
     a.startRunning();
     dongle.module().clientConnects(AgentRig::kPhone);
     // The polling thread, the event thread and the hook thread wait on the clock between their turns.
-    for (int step = 0; step < 50 && a.hooks().IsLocal(); ++step) {
+    for (int step = 0; step < 50 && a.session().IsLocal(); ++step) {
         ASSERT_TRUE(a.sim.clock.awaitWaiters(3));
         a.run(100);
     }
     EXPECT_EQ(a.views.text(IDC_STATUS_LABEL), a.lang(str::kStateConnected));
-    EXPECT_FALSE(a.hooks().IsLocal());
+    EXPECT_FALSE(a.session().IsLocal());
     a.hooks().StopPolling();
     EXPECT_FALSE(a.hooks().IsPollingEnabled());
 }
@@ -442,7 +436,7 @@ TEST(AgentPairing, ConnectButtonPairsANewClientAndSyncsWhenItConnects) {
     EXPECT_EQ(setting(a, HOTKEY_BDAddr1), L"11:22:33:44:55:66");
     EXPECT_FALSE(setting(a, SYSTEM_OpenDate1).empty()) << "the first connected pairing is dated";
     EXPECT_EQ(a.views.text(IDC_CLIENT1_LABEL), "Bluetooth1");
-    EXPECT_TRUE(a.hooks().IsLocal()) << "a new pairing does not start forwarding";
+    EXPECT_TRUE(a.session().IsLocal()) << "a new pairing does not start forwarding";
 }
 
 TEST(AgentPairing, APairingThatDoesNotConnectShowsTheStateAfterFiveSeconds) {
@@ -504,16 +498,16 @@ TEST(AgentDevices, TheLastDongleLeavingStopsForwardingAndItsReturnIsPickedUp) {
     tw::sim::SimDongle& dongle = a.addDongle();
     a.startRunning();
     a.connect(0);
-    ASSERT_FALSE(a.hooks().IsLocal());
+    ASSERT_FALSE(a.session().IsLocal());
     const std::string commandPath = a.sim.devices.GetDevicePath(0);
 
     dongle.unplug();
     a.deviceEvents.deliver(a.interfaceEvent(DeviceEvent::Action::Removal, "sim:0:0#1"));
     a.run(0);
-    EXPECT_FALSE(a.hooks().IsLocal()) << "a removal counts for the interface the agent has open";
+    EXPECT_FALSE(a.session().IsLocal()) << "a removal counts for the interface the agent has open";
     a.deviceEvents.deliver(a.interfaceEvent(DeviceEvent::Action::Removal, commandPath));
     a.run(0);
-    EXPECT_TRUE(a.hooks().IsLocal());
+    EXPECT_TRUE(a.session().IsLocal());
     EXPECT_FALSE(a.hooks().IsDevicePollingEnabled());
     EXPECT_EQ(a.views.text(IDC_PRESENCE_LABEL), a.lang(str::kDongleMissing));
     EXPECT_EQ(a.sim.trans.Device_Count(), 0);

@@ -15,6 +15,8 @@
 
 #include "agent/core/AgentContext.h"
 #include "agent/core/connection/CPollingState.h"
+#include "agent/core/forwarding/CForwardingSession.h"
+#include "agent/core/forwarding/CHookThread.h"
 #include "agent/core/CVexmoorDlg.h"
 #include "lib/base/CLog.h"
 #include "lib/base/LangLibrary.h"
@@ -181,6 +183,21 @@ class AgentRig {
         return window->OnInitDialog();
     }
     CHookMgr& hooks() { return window->HookMgr(); }
+    CForwardingSession& session() { return window->Session(); }
+
+    // Everything given to the agent's threads so far has been handled: the forwarding session's requests
+    // and input, the words it made of them, and what the session made of the answers.
+    void settle() {
+        for (int round = 0; round < 3; ++round) {
+            session().Sync();
+            ASSERT_TRUE(window->HookThreadObject().WaitSent(window->HookThreadObject().Posted(), std::chrono::seconds(10)));
+        }
+    }
+    // The polling thread's jobs, as its thread would run them, until none is left.
+    void runJobs() {
+        settle();
+        while (hooks().Polling().RunJobs() != 0) settle();
+    }
 
     // Moves virtual time on by `ms`, handling each of the main window's timers when it comes due.
     void run(int ms) {
@@ -194,9 +211,12 @@ class AgentRig {
         sim.clock.advance(end - sim.clock.now());
         window->PumpMessages();
     }
-    // One cycle of the polling thread, then the main window handles what it posted.
+    // One cycle of the polling thread with the jobs it was given, then the main window handles what the
+    // threads posted.
     void poll() {
+        runJobs();
         hooks().Polling().Cycle();
+        runJobs();
         window->PumpMessages();
     }
     void post(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {

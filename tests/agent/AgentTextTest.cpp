@@ -27,7 +27,7 @@ class AgentText : public ::testing::Test {
         a.configure(SYSTEM_Lang, 2);
         a.startRunning();
         a.connect(0);
-        ASSERT_FALSE(a.hooks().IsLocal());
+        ASSERT_FALSE(a.session().IsLocal());
         client().clearLog();
     }
     tw::sim::SimClient& client() { return *a.sim.bus.dongle(0).module().client(AgentRig::kPhone); }
@@ -87,7 +87,7 @@ TEST_F(AgentText, SwitchingToThePcStopsALongPasteBeforeItsNextCharacter) {
     a.views.clipboard = text;
     a.post(UM_SEND_CLIPBOARD);
     ASSERT_TRUE(a.await([&] { return screen().size() >= 5; }));
-    a.hooks().StopHooking();
+    a.session().EndAndWait(CForwardingSession::EndReason::ReturnHotkey);
     const std::size_t typedAtSwitch = screen().size();
     finish();
     EXPECT_LE(screen().size(), typedAtSwitch + 1) << "at most the character in progress follows";
@@ -143,10 +143,11 @@ TEST_F(AgentText, CtrlVWhileForwardingPastesWhenCtrlVOnIsOne) {
     };
     for (const Case& c : cases) {
         a.config.SetConfigValue(0, SYSTEM_CtrlVOn, c.ctrlVOn);
-        if (c.forwarding && a.hooks().IsLocal()) a.hooks().StartHooking();
-        if (!c.forwarding) a.hooks().StopHooking();
+        if (c.forwarding) a.session().RequestStart();
+        if (!c.forwarding) a.session().RequestEnd(CForwardingSession::EndReason::ReturnHotkey);
+        a.settle();
         for (unsigned held : c.held) a.keyboard.setKeyDown(held, true);
-        CClipboardPasteKey paste(a.context, a.hooks());
+        CClipboardPasteKey paste(a.context, a.session(), a.hooks());
         EXPECT_EQ(paste.Take(key(false)), c.pastes) << c.name;
         EXPECT_EQ(paste.Take(key(false)), c.pastes) << c.name << ": a repeat";
         EXPECT_EQ(paste.Take(key(true)), c.pastes) << c.name << ": the release";
@@ -289,8 +290,12 @@ TEST_F(AgentText, TheConnectButtonConnectsTheFirstClientWithoutTakingTheKeyboard
     a.poll();
     ASSERT_FALSE(a.sim.bus.dongle(0).module().connectedClient());
     a.views.chatEvents->OnConnect();
+    a.runJobs();
     EXPECT_EQ(a.sim.bus.dongle(0).module().connectedClient(), AgentRig::kPhone);
-    EXPECT_TRUE(a.hooks().IsPinEntered());
+    a.run(200);
+    a.poll();
+    EXPECT_TRUE(a.session().IsLocal());
+    EXPECT_EQ(a.hookCalls().installs, 1) << "only the first connection's";
 }
 
 TEST_F(AgentText, TheContextMenuCopiesFromBothBoxesAndPastesOnlyIntoTheInput) {

@@ -111,8 +111,8 @@ TEST_F(ForwardingGui, AKeyMappedInTheEditorChangesWhatTheClientReceives) {
     EXPECT_EQ(boxes, std::vector<std::string>{f.a.lang(str::kKeyMapSaved)});
 
     f.a.connect(0);
-    ASSERT_TRUE(f.a.hooks().IsForwarding());
-    ASSERT_TRUE(f.a.hooks().IsKeyMapOn());
+    ASSERT_TRUE(f.a.session().IsForwarding());
+    ASSERT_TRUE(f.a.session().IsKeyMapOn());
     f.press(vk::LControl, 0x1D);
     f.press('A', 0x1E);
     f.release('A', 0x1E);
@@ -152,6 +152,7 @@ TEST_F(ForwardingGui, LockStateWindowAndMiniBarFollowTheClientWithoutShowing) {
 
     // Back on the PC the window keeps its last texts; forwarding again makes no second window.
     f.a.post(UM_SET_FORWARDING, 0);
+    f.a.settle();
     f.client().setLockLamps(0);
     f.a.poll();
     f.a.window->LockDialog()->Cycle();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "agent/core/AgentMessages.h"
@@ -33,7 +36,8 @@ class FakeHotkeyRegistry final : public tw::input::IHotkeyRegistry {
 };
 
 // The PC's keyboard and pointer as injection changes them: a lock key's release toggles its lamp in the
-// keyboard model, and a relative move moves the pointer by `scale` pixels per unit.
+// keyboard model, and a relative move moves the pointer by `scale` pixels per unit. The pointer's place is
+// also set by the hook thread as it parks it; the rest is read once the agent's threads are idle.
 class FakeDesktop final : public tw::input::IInputInjector, public tw::input::IPointer {
   public:
     explicit FakeDesktop(tw::input::UsKeyboardModel& keyboard) : m_keyboard(keyboard) {}
@@ -43,7 +47,8 @@ class FakeDesktop final : public tw::input::IInputInjector, public tw::input::IP
         bool release;
     };
     std::vector<Stroke> strokes;
-    int x = 0, y = 0, scale = 1;
+    std::atomic<int> x = 0, y = 0;
+    int scale = 1;
     tw::input::PointerAcceleration accel{2, 4, 1};
     int pointerSpeed = 10;
 
@@ -108,10 +113,10 @@ class FakeDesktop final : public tw::input::IInputInjector, public tw::input::IP
     tw::input::UsKeyboardModel& m_keyboard;
 };
 
-// The agent forwarding to a connected client of a virtual dongle, with a desktop of fakes: key events go
-// the way the hook library sends them (to the event thread), and what the client received is read from
-// its log. The 8 ms sender and the lock-state cycle are stepped by the test. A real hook library (placed
-// in the program folder before the start) needs the process's message runtime.
+// The agent forwarding to a connected client of a virtual dongle, with a desktop of fakes: input events go
+// the way the hook library sends them (to the forwarding session's queue), and what the client received
+// is read from its log. The lock-state cycle is stepped by the test. A real hook library (placed in the
+// program folder before the start) needs the process's message runtime.
 class ForwardingRig {
   public:
     explicit ForwardingRig(int dongles = 1, int clients = 2,
@@ -128,7 +133,7 @@ class ForwardingRig {
     void startForwarding() {
         a.startRunning();
         a.connect(0);
-        ASSERT_TRUE(a.hooks().IsForwarding());
+        ASSERT_TRUE(a.session().IsForwarding());
     }
     tw::sim::SimClient& client(int i = 0, std::size_t d = 0) {
         return *a.sim.bus.dongle(d).module().client(AgentRig::client(i));
@@ -139,10 +144,12 @@ class ForwardingRig {
                                           (extended ? tw::hook::kKeyExtended : 0) |
                                           (released ? tw::hook::kKeyReleased : 0));
     }
-    // A key event as the hook library posts it.
+    // Input as the hook library posts it.
+    void input(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+        a.runtime.post(a.session().Queue(), message, wParam, lParam);
+    }
     void key(unsigned virtualKey, std::uint8_t scan, bool extended, bool released) {
-        a.runtime.post(a.window->EventThread().ThreadId(), tw::hook::WM_HOOK_KEY, virtualKey,
-                       keyFlags(scan, extended, released));
+        input(tw::hook::WM_HOOK_KEY, virtualKey, keyFlags(scan, extended, released));
     }
     void press(unsigned virtualKey, std::uint8_t scan, bool extended = false) {
         key(virtualKey, scan, extended, false);
@@ -177,12 +184,35 @@ class ForwardingRig {
         c.clearLog();
         return received;
     }
+    // A move of the mouse as the hook library reports it: the position, counted from where the pointer was
+    // when it was taken.
+    void move(int dx, int dy) {
+        m_x += dx;
+        m_y += dy;
+        input(tw::hook::WM_HOOK_MOTION, static_cast<std::uintptr_t>(m_x), m_y);
+    }
+    // Every move has gone out: virtual time goes on until the hook thread has sent what added up.
+    void flushMotion() {
+        a.settle();
+        const CHookThread& hook = a.window->HookThreadObject();
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (hook.IsMotionPending() && std::chrono::steady_clock::now() < patience) {
+            a.sim.clock.advance(CHookThread::kMotionPeriod);
+            std::this_thread::yield();
+        }
+        EXPECT_FALSE(hook.IsMotionPending()) << "motion never went out";
+    }
     // Waits until the main window has handled what the threads posted and forwarding is `forwarding`.
     bool awaitForwarding(bool forwarding) {
-        return a.await([&] { return a.hooks().IsForwarding() == forwarding; });
+        return a.await([&] { return a.session().IsForwarding() == forwarding; });
     }
 
     AgentRig a;
     FakeDesktop desktop{a.keyboard};
     FakeHotkeyRegistry hotkeys;
+
+  private:
+    // The hook library's position: where forwarding parked the pointer, then the mouse's moves.
+    int m_x = 1920 + 640;
+    int m_y = 512;
 };

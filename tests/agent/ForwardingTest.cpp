@@ -106,21 +106,22 @@ TEST(Forwarding, ASeventhKeyIsRefusedAndItsReleaseDroppedToo) {
     EXPECT_EQ(std::count(words.begin(), words.end(), 0x2409), 0);
     EXPECT_EQ(words.size(), 2u * 7u);
     EXPECT_TRUE(f.a.logged("[INFO] Can't use above 6 key at the same time."));
-    EXPECT_EQ(f.a.hooks().PressedKeys().downCount, 0);
+    EXPECT_TRUE(f.client().pressedKeys().empty());
+    EXPECT_EQ(f.client().modifiers(), 0);
 }
 
 TEST(Forwarding, AKeyMapSwallowsTheSourceAndSendsTheReplacementOnItsRelease) {
     ForwardingRig f;
     f.a.configure(SYSTEM_KeyMapUse, 1);
     f.a.startRunning();
-    IKeyMap* keyMap = f.a.hooks().KeyMap();
+    IKeyMap* keyMap = f.a.window->KeyMap();
     ASSERT_NE(keyMap, nullptr);
     keyMap->ActiveKeymapGrp(0);
     // Ctrl+A to Shift+Home: the editor stores Home's scan code (without its E0 prefix) and key ID.
     keyMap->SetKeyMapInfo(0, 0, 'A', 1, CHIDTrans::kHotkeyCtrl, 'A', 0, CHIDTrans::kHotkeyShift, 0x47,
                           CParseKey::keyIdFromVirtualKey(vk::Home, true));
     f.a.connect(0);
-    ASSERT_TRUE(f.a.hooks().IsKeyMapOn());
+    ASSERT_TRUE(f.a.session().IsKeyMapOn());
 
     f.press(0xA2, 0x1D);
     f.press('A', 0x1E);
@@ -137,7 +138,7 @@ TEST(Forwarding, AKeyMapSwallowsTheSourceAndSendsTheReplacementOnItsRelease) {
 TEST(Forwarding, FunctionKeysFollowTheSpecialKeyGroupOfTheClient) {
     ForwardingRig f;
     f.startForwarding();
-    const std::uint32_t group = f.a.hooks().SpecialKeyGroup();
+    const std::uint32_t group = f.a.session().SpecialKeyGroup();
     ASSERT_LT(group, 4u);
     SpcKeyGroupInfo& keys = f.a.config.getSpcKeyInfo(0)[group];
     keys.keys[1] = 10;   // F2: mute
@@ -166,7 +167,7 @@ TEST(Forwarding, AMouseOnlyDongleLeavesTheKeysToThePc) {
     EXPECT_EQ(f.a.hookCalls().mode, 4u) << "the keyboard stays with the PC";
     f.client().clearLog();
     f.tap('A', 0x1E);
-    f.a.runtime.post(f.a.window->EventThread().ThreadId(), WM_HOOK_BUTTON, tw::hook::WM_LBUTTONDOWN, 0);
+    f.input(WM_HOOK_BUTTON, tw::hook::WM_LBUTTONDOWN, 0);
     ASSERT_TRUE(f.a.await([&] { return !f.client().log().empty(); }));
     EXPECT_EQ(f.client().log().front().word, 0x2801) << "only the button";
 }
@@ -174,13 +175,12 @@ TEST(Forwarding, AMouseOnlyDongleLeavesTheKeysToThePc) {
 // ------------------------------------------------------------------------------------------------
 // Pointer
 
-// Motion as the main window hands it on, then one tick of the sender.
+// Moves as the hook library reports them, then what reached the client once the motion's slot came.
 std::pair<int, int> sentMotion(ForwardingRig& f, std::initializer_list<std::pair<int, int>> moves) {
-    CHookThread& thread = f.a.window->HookThreadObject();
     const int x0 = f.client().pointerX();
     const int y0 = f.client().pointerY();
-    for (auto [dx, dy] : moves) thread.OnMotion(dx, dy);
-    thread.SendMotion();
+    for (auto [dx, dy] : moves) f.move(dx, dy);
+    f.flushMotion();
     return {f.client().pointerX() - x0, f.client().pointerY() - y0};
 }
 
@@ -206,29 +206,32 @@ TEST(Forwarding, MotionBeyondOneWordWithinAPeriodIsSplitNotWrapped) {
     f.client().clearLog();
     EXPECT_EQ(sentMotion(f, {{2000, -1500}, {2000, -1500}, {1000, 10}}), std::make_pair(5000, -2990));
     EXPECT_EQ(f.client().log().size(), 6u) << "three commands of two words";
-    EXPECT_EQ(sentMotion(f, {}), std::make_pair(0, 0)) << "nothing is left over";
+    EXPECT_FALSE(f.a.window->HookThreadObject().IsMotionPending()) << "nothing is left over";
 }
 
-TEST(Forwarding, MotionFromTheDesktopIsParkedAndDividedByTheMeasuredScale) {
+// However the moves fall into the 8 ms slots, every unit of them reaches the client, and the PC's pointer
+// is kept on the parking point.
+TEST(Forwarding, NoMotionIsLostAndThePointerStaysParked) {
     ForwardingRig f;
     f.desktop.scale = 2;
     f.startForwarding();
     EXPECT_EQ(f.desktop.accel, (tw::input::PointerAcceleration{0, 0, 0})) << "acceleration off";
-    EXPECT_EQ(f.a.hooks().ParkX(), 1920 + 640) << "the primary monitor's centre";
-    EXPECT_EQ(f.desktop.x, f.a.hooks().ParkX());
-    EXPECT_EQ(f.desktop.y, f.a.hooks().ParkY());
-    f.a.post(WM_HOOK_MOTION, static_cast<std::uintptr_t>(f.a.hooks().ParkX() + 7), f.a.hooks().ParkY() - 4);
-    EXPECT_EQ(f.desktop.x, f.a.hooks().ParkX()) << "parked again";
-    ASSERT_TRUE(f.a.await([&] { return f.a.window->HookThreadObject().IsMotionSenderRunning(); }));
+    EXPECT_EQ(f.a.session().ParkX(), 1920 + 640) << "the primary monitor's centre";
     const int x0 = f.client().pointerX();
-    ASSERT_TRUE(f.a.await([&] {
-        f.a.window->HookThreadObject().SendMotion();
-        return f.client().pointerX() != x0;
-    }));
-    EXPECT_EQ(f.client().pointerX() - x0, 3);
+    const int y0 = f.client().pointerY();
+    for (int i = 0; i < 500; ++i) {
+        // Odd moves divided by the scale lose nothing: the division is on the positions.
+        f.move(3, i % 2 == 0 ? -1 : 1);
+        if (i % 50 == 0) f.a.sim.clock.advance(CHookThread::kMotionPeriod);
+    }
+    f.flushMotion();
+    EXPECT_EQ(f.client().pointerX() - x0, 500 * 3 / 2);
+    EXPECT_EQ(f.client().pointerY() - y0, 0);
+    EXPECT_EQ(f.desktop.x, f.a.session().ParkX()) << "parked";
+    EXPECT_EQ(f.desktop.y, f.a.session().ParkY());
 
     f.a.post(UM_SET_FORWARDING, 0);
-    EXPECT_FALSE(f.a.window->HookThreadObject().IsMotionSenderRunning()) << "no 8 ms wake-ups while local";
+    f.a.settle();
     EXPECT_EQ(f.desktop.accel, (tw::input::PointerAcceleration{2, 4, 1}));
     EXPECT_EQ(f.desktop.pointerSpeed, 10);
 }
@@ -237,14 +240,15 @@ TEST(Forwarding, ButtonsAndWheel) {
     ForwardingRig f;
     f.startForwarding();
     f.client().clearLog();
-    CHookThread& thread = f.a.window->HookThreadObject();
-    thread.OnButton(tw::hook::WM_LBUTTONDOWN, 0);
-    thread.OnButton(tw::hook::WM_RBUTTONDOWN, 0);
-    thread.OnButton(tw::hook::WM_LBUTTONUP, 0);
-    thread.OnWheel(120);
-    thread.OnWheel(static_cast<std::uintptr_t>(-120) & 0xFFFF);
-    thread.OnWheel(static_cast<std::uintptr_t>(-480) & 0xFFFF);
-    thread.OnButton(tw::hook::WM_RBUTTONUP, 0);
+    using namespace tw::hook;
+    f.input(WM_HOOK_BUTTON, WM_LBUTTONDOWN, 0);
+    f.input(WM_HOOK_BUTTON, WM_RBUTTONDOWN, 0);
+    f.input(WM_HOOK_BUTTON, WM_LBUTTONUP, 0);
+    f.input(WM_HOOK_WHEEL, 120, 0);
+    f.input(WM_HOOK_WHEEL, static_cast<std::uintptr_t>(-120) & 0xFFFF, 0);
+    f.input(WM_HOOK_WHEEL, static_cast<std::uintptr_t>(-480) & 0xFFFF, 0);
+    f.input(WM_HOOK_BUTTON, WM_RBUTTONUP, 0);
+    f.a.settle();
     std::vector<std::uint16_t> words;
     for (const auto& entry : f.client().log()) words.push_back(entry.word);
     EXPECT_EQ(words, (std::vector<std::uint16_t>{0x2801, 0x2803, 0x2802, 0x2901, 0x2900, 0x2900, 0x2800}));
@@ -263,14 +267,14 @@ TEST(Hotkeys, EachDongleAndClientHasItsIdentifierAndSharedDongleHotkeysRegisterO
     EXPECT_EQ(ids.count(3001), 0u) << "the second dongle shares Shift+Up";
     EXPECT_EQ(ids.at(3006), std::make_pair(kModControl, unsigned{vk::F1}));
     EXPECT_EQ(ids.at(3007), std::make_pair(kModControl, unsigned{vk::F1 + 1}));
-    const DevHotkey targets = f.a.hooks().TargetSet();
+    const DevHotkey targets = f.a.session().TargetSet();
     EXPECT_EQ(targets.count, 2);
     EXPECT_TRUE(f.a.views.boxes.empty()) << "the agent's own combinations are no refusal";
 
     // Both dongles receive what is forwarded.
     f.a.connect(0, 1);
     f.a.connect(0, 0);
-    ASSERT_TRUE(f.a.hooks().IsForwarding());
+    ASSERT_TRUE(f.a.session().IsForwarding());
     f.tap('A', 0x1E);
     f.tap('X', 0x2D);
     EXPECT_EQ(f.words(0, 0), (std::vector<std::uint16_t>{0x2404, 0x2504, 0x241B, 0x251B}));
@@ -299,14 +303,15 @@ TEST(Hotkeys, TheDongleHotkeyStartsAndEndsForwardingOnlyWithExactlyItsModifiers)
     f.a.startRunning();
     f.a.sim.bus.dongle(0).module().clientConnects(AgentRig::client(0));
     f.a.run(200);
-    f.a.hooks().Polling().Cycle();  // seen, forwarding started once the modifiers are up
+    f.a.poll();  // seen, forwarding started once the modifiers are up
     f.a.post(UM_SET_FORWARDING, 0);
-    ASSERT_FALSE(f.a.hooks().IsForwarding());
+    f.a.settle();
+    ASSERT_FALSE(f.a.session().IsForwarding());
 
     // While local the system hotkey starts forwarding.
     f.a.post(WM_HOTKEY, 3000);
-    f.a.run(100);
-    EXPECT_TRUE(f.a.hooks().IsForwarding());
+    f.a.runJobs();
+    EXPECT_TRUE(f.a.session().IsForwarding());
 
     // While forwarding: Ctrl+Shift+Up is not the hotkey, Shift+Up is.
     f.press(0xA2, 0x1D);
@@ -332,24 +337,22 @@ TEST(Hotkeys, AClientHotkeyWhileForwardingSwitchesClientsAndKeepsForwarding) {
     f.tap((vk::F1 + 1), 0x3C);
     f.release(0xA2, 0x1D);
     // The switch disconnects client 0 and asks for client 1.
-    ASSERT_TRUE(f.a.await([&] { return f.a.hooks().IsSwitchPending() || f.a.hooks().IsExpectDisconnect(); }));
+    f.a.settle();
+    ASSERT_TRUE(f.a.session().IsSwitching());
+    f.a.runJobs();
     ASSERT_TRUE(f.a.await([&] {
         return f.a.sim.bus.dongle(0).module().connectedClient() == std::optional(AgentRig::client(1));
     }));
     f.a.run(200);
     f.a.poll();
     f.a.poll();
-    EXPECT_TRUE(f.a.hooks().IsForwarding()) << "the disconnection of the switch was expected";
-    EXPECT_EQ(f.a.hooks().CurrentClient(0), 1);
+    EXPECT_TRUE(f.a.session().IsForwarding()) << "the disconnection of the switch was the switch's own";
+    EXPECT_FALSE(f.a.session().IsSwitching());
+    EXPECT_EQ(f.a.session().CurrentClient(0), 1);
+    // Ctrl went to the first client, which let go of it before the switch; its release, during the switch,
+    // went nowhere. The new client gets only what was typed on it.
     f.tap('A', 0x1E);
-    auto words = f.words(1);
-    // Ctrl was pressed before the switch, and its words may still have been on their way when the new client
-    // came: its release, or on a slow machine its press and release, may reach the new client. Nothing else
-    // does, and neither client is left holding it.
-    words.erase(std::remove_if(words.begin(), words.end(),
-                               [](std::uint16_t w) { return w == 0x2601 || w == 0x2701; }),
-                words.end());
-    EXPECT_EQ(words, (std::vector<std::uint16_t>{0x2404, 0x2504}));
+    EXPECT_EQ(f.words(1), (std::vector<std::uint16_t>{0x2404, 0x2504}));
     EXPECT_EQ(f.client(0).modifiers(), 0) << "the first client let go of Ctrl";
     EXPECT_EQ(f.client(1).modifiers(), 0) << "the new client holds no Ctrl";
 }
@@ -363,6 +366,7 @@ TEST(Hotkeys, TheDisconnectHotkeyEndsTheConnectionAndForwarding) {
     f.press(0xA2, 0x1D);
     f.tap((vk::F1 + 11), 0x58);
     ASSERT_TRUE(f.awaitForwarding(false));
+    f.a.runJobs();
     ASSERT_TRUE(f.a.await([&] { return !f.a.sim.bus.dongle(0).module().connectedClient().has_value(); }));
 }
 
@@ -391,6 +395,7 @@ TEST(LockKeys, ThePcFollowsTheClientWhileForwardingAndGetsItsOwnStateBack) {
     EXPECT_TRUE(f.desktop.strokes.empty()) << "in step: nothing to do";
 
     f.a.post(UM_SET_FORWARDING, 0);
+    f.a.settle();
     EXPECT_EQ(f.a.keyboard.lockState(), kNumLockOn);
 }
 

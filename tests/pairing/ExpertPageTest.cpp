@@ -28,7 +28,7 @@ class Expert : public testing::Test {
     void settings(std::function<void(FakeSetExpertView&)> script) {
         a.views.windows.expertScript = std::move(script);
         CWindowTimers timers(a.runtime, a.window->Queue());
-        const WindowHost host{a.context, a.views, a.hooks(), timers, a.window->Queue()};
+        const WindowHost host{a.context, a.views, a.hooks(), a.session(), timers, a.window->Queue()};
         CSetExpertDlg(host, 0).DoModal();
         a.run(0);
     }

@@ -18,7 +18,7 @@ struct WindowRig {
         a.startRunning();
         timers = std::make_unique<CWindowTimers>(a.runtime, a.window->Queue());
         host =
-            std::make_unique<WindowHost>(WindowHost{a.context, views, a.hooks(), *timers, a.window->Queue()});
+            std::make_unique<WindowHost>(WindowHost{a.context, views, a.hooks(), a.session(), *timers, a.window->Queue()});
     }
     IKeyMap& keyMap() { return *a.window->KeyMap(); }
     // What the dongle holds: a fresh key-map object reads its area.

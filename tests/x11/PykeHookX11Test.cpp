@@ -260,8 +260,9 @@ TEST_F(PykeHookX11Test, PointerCaptureReportsMotionButtonsAndWheel) {
     XSync(display(), False);
 }
 
-// While the pointer is taken, a position is where the pointer was last put plus what the mouse moved:
-// the desktop's acceleration does not show, and a warp (the agent's parking) is never motion.
+// While the pointer is taken, a position is where the pointer was when it was taken plus what the mouse
+// moved: the desktop's acceleration does not show, and a warp (the agent's parking) neither shows nor
+// moves the position, so a move on its way while the agent parks is neither lost nor counted twice.
 TEST_F(PykeHookX11Test, TakenPointerReportsWhatTheMouseMovedAndNoWarp) {
     int numerator = 0;
     int denominator = 0;
@@ -282,7 +283,7 @@ TEST_F(PykeHookX11Test, TakenPointerReportsWhatTheMouseMovedAndNoWarp) {
     XChangePointerControl(display(), True, True, numerator, denominator, threshold);
     XSync(display(), False);
     EXPECT_EQ(first, (Report{WM_HOOK_MOTION, 677, 489}));
-    EXPECT_EQ(second, (Report{WM_HOOK_MOTION, 645, 517}));
+    EXPECT_EQ(second, (Report{WM_HOOK_MOTION, 682, 494}));
 }
 
 // A keyboard that another client holds is waited for a moment, then left alone: nothing is reported

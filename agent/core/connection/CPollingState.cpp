@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "agent/core/connection/CHookMgr.h"
+#include "agent/core/connection/IConnectionListener.h"
 #include "lib/base/CLog.h"
 #include "lib/device/HIDTrans.h"
 #include "platform/sys/IClock.h"
@@ -41,21 +42,49 @@ void CPollingState::Stop() {
     }
 }
 
-bool CPollingState::pause(std::chrono::milliseconds period) {
-    m_waiter->waitUntil(m_clock.now() + period);
-    return m_hooks.IsPollingEnabled();
+void CPollingState::Post(std::function<void()> job) {
+    {
+        std::lock_guard lock(m_jobLock);
+        m_jobs.push_back(std::move(job));
+    }
+    m_waiter->wake();
+}
+
+int CPollingState::RunJobs() {
+    for (int run = 0;; ++run) {
+        std::function<void()> job;
+        {
+            std::lock_guard lock(m_jobLock);
+            if (m_jobs.empty()) {
+                return run;
+            }
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job();
+    }
 }
 
 void CPollingState::run() {
     pthread_setname_np(pthread_self(), "tw-polling");
-    while (pause(kPeriod)) {
-        if (m_hooks.IsDevicePollingEnabled()) {
-            Cycle();
+    auto next = m_clock.now() + kPeriod;
+    while (m_hooks.IsPollingEnabled()) {
+        m_waiter->waitUntil(next);
+        if (!m_hooks.IsPollingEnabled()) {
+            break;
+        }
+        RunJobs();
+        if (m_clock.now() >= next) {
+            if (m_hooks.IsDevicePollingEnabled()) {
+                Cycle();
+            }
+            next = m_clock.now() + kPeriod;
         }
     }
 }
 
 void CPollingState::Cycle() {
+    RunJobs();
     CLog& log = CLog::getInstance();
     for (std::uint16_t j = 0; j < m_trans.Device_Count() && j < CHookMgr::kMaxDongles; ++j) {
         if (++m_visits % kDebugLineEvery == 0) {
@@ -85,6 +114,70 @@ void CPollingState::Cycle() {
             continue;
         }
         log.print(__FILE__, __LINE__, "%z4[DEBUG] Change conn-mode:%d -> %d\n", handled, now);
-        m_hooks.HandleStateChange(j, now);
+        report(j, now);
     }
+}
+
+// Every state is handled once: a connectable dongle that was never connected is not told again in every
+// cycle, nor is a dongle that reports no connection information.
+void CPollingState::report(std::uint16_t dongle, std::uint32_t state) {
+    CLog& log = CLog::getInstance();
+    log.print(__FILE__, __LINE__, "%z5[DEBUG] Change Connection State: 0x%04X!\n", state);
+    BDAddr address{};
+    switch (state) {
+        case CHookMgr::kStateConnected: {
+            log.print(__FILE__, __LINE__, "%z4######### Connected ###########\n");
+            const std::int32_t r = m_trans.Device_GetNowBDAddr(dongle, address);
+            if (r != 0) {
+                if (r < 0) {
+                    log.print(__FILE__, __LINE__, "%z4[INFO] Error Code : 0x%08x.", r);
+                }
+                return;  // handled again in the next cycle
+            }
+            break;
+        }
+        case CHookMgr::kStateConnectable:
+            log.print(__FILE__, __LINE__, "%z4######### Connectable ###########\n");
+            break;
+        case CHookMgr::kStateDisconnected:
+            log.print(__FILE__, __LINE__, "%z4######### Dis-Connected ###########\n");
+            break;
+        default:
+            break;
+    }
+    m_hooks.SetHandledState(dongle, state);
+    if (m_listener != nullptr) {
+        m_listener->OnConnectionChange(dongle, state, address);
+    }
+}
+
+std::int32_t CPollingState::Connect(std::uint16_t dongle, const std::optional<BDAddr>& address) {
+    std::int32_t r = 0;
+    if (m_hooks.ConnState(dongle) == CHookMgr::kStateConnected) {
+        r = m_trans.Device_CommDisc(dongle);
+    }
+    if (r == 0) {
+        r = m_trans.Device_CommConn(dongle, address ? &*address : nullptr);
+    }
+    return r;
+}
+
+CPollingState::Learnt CPollingState::Learn(std::uint16_t dongle, const std::optional<Learnt>& expected) {
+    Learnt learnt = expected.value_or(Learnt{m_hooks.ConnState(dongle), {}});
+    BTState record;
+    if (m_trans.Device_GetState(dongle, record) == 0) {
+        m_hooks.StoreRecord(dongle, record);
+        if (!Settling(record.wBcmStat)) {
+            learnt.state = record.wBcmStat & 0x3;
+            BDAddr address{};
+            if (learnt.state == CHookMgr::kStateConnected && m_trans.Device_GetNowBDAddr(dongle, address) == 0) {
+                learnt.address = address;
+            }
+        }
+        m_hooks.StoreConnState(dongle, learnt.state, record.wLedStat & 0x7);
+    } else {
+        m_hooks.StoreConnState(dongle, learnt.state, m_hooks.ClientLamps(dongle));
+    }
+    m_hooks.SetHandledState(dongle, learnt.state);
+    return learnt;
 }

@@ -9,8 +9,8 @@
 // The hook library (pykehook) as the agent takes it in: loaded by file name, bound by its nine exports,
 // and made the desktop's hook owner with `init`. Unloading it removes every hook it installed.
 //
-// Threads: loaded, called and unloaded on the UI thread, except that the polling thread may stop
-// forwarding (setMode, uninstallHook) while the UI thread does not touch it.
+// Threads: loaded and unloaded on the UI thread while no forwarding session runs; called by the
+// forwarding session's thread in between.
 class CHookLibrary {
   public:
     enum class Status { Ready, NotLoaded, InvalidLibrary, Refused };

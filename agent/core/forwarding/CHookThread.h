@@ -1,97 +1,113 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "agent/core/AgentContext.h"
-#include "agent/core/forwarding/KeyEvent.h"
+#include "agent/core/CAgentThread.h"
+#include "agent/core/forwarding/HeldOnClient.h"
 #include "platform/msg/Message.h"
-#include "platform/msg/PeriodicTimer.h"
+#include "platform/sys/IClock.h"
 
-class CHookMgr;
-class CHotkeyOption;
-
-// The hook thread's object: turns what the hook library reports into the words a client receives. Keys
-// become key and modifier words (with the key map, the special keys of the function keys, repeats and
-// keys beyond the limit dropped), buttons and wheel are sent at once, and pointer motion is scaled by the
-// sensitivity and accumulated for the motion sender, which sends it every 8 ms while forwarding with the
-// mouse.
+// The hook thread: delivers the forwarding session's words to the dongles, in the order the session gave
+// them, and keeps per dongle what the client holds by those words. A word the dongle did not take is sent
+// again: key, modifier and button words each say a state, so a repeat changes nothing on a client that
+// did get the first one, where a release and a new press would type the key twice. A word that fails every
+// time leaves the client out of step; before the next word to that dongle, or when the session lets go of
+// it, the client is released and given again what it still holds. Pointer motion is added up and goes out
+// at most once per 8 ms, and only while there is motion: the thread sleeps while the mouse rests.
 //
-// Threads: PreTranslateMessage and everything it calls run on the hook thread, which alone touches the
-// pressed-key table, the key-map armed flag, the last key and the button state. The accumulated motion
-// is shared with the motion sender's thread under the motion lock. Start and stop of the sender come
-// from the thread that starts or stops forwarding.
+// Threads: Send, Tap, ReleaseModifiers, ReleaseAll, Forget, StartMotion, AddMotion and StopMotion come from
+// the forwarding session's thread alone and never wait. Everything else of the object runs on the hook
+// thread, which alone sends the session's words and reads the held state. WaitSent is for the threads that
+// must not overtake the words posted so far: the polling thread before it changes a connection, the UI
+// thread before it powers the dongles off. The motion added up is shared with the session's thread under
+// the motion lock.
 class CHookThread {
   public:
     static constexpr auto kMotionPeriod = std::chrono::milliseconds(8);
     // One motion word carries 12 bits.
     static constexpr int kMaxMotion = 2047;
-    // A seventh key is the last one a press may add.
-    static constexpr int kMaxKeysDown = 6;
-    static constexpr auto kDisconnectPause = std::chrono::milliseconds(100);
+    // How often a word that says a state is tried before the client counts as out of step.
+    static constexpr int kAttempts = 3;
+    static constexpr std::uint16_t kDongles = 6;
 
-    CHookThread(const AgentContext& context, CHookMgr& hooks, CHotkeyOption& hotkeys);
+    explicit CHookThread(const AgentContext& context);
     ~CHookThread();
     CHookThread(const CHookThread&) = delete;
     CHookThread& operator=(const CHookThread&) = delete;
 
-    // The hook thread's messages (WM_HOOK_KEY, WM_HOOK_BUTTON, WM_HOOK_WHEEL, WM_HOOK_MOTION): handled,
-    // true; any other message false, for the loop to dispatch.
-    bool PreTranslateMessage(const tw::msg::Message& message);
+    // False when the thread could not be made.
+    bool Start();
+    void Stop();
 
-    void OnKey(std::uintptr_t wParam, std::intptr_t lParam);
-    void OnButton(std::uint32_t message, std::intptr_t data);
-    void OnWheel(std::uintptr_t delta);
-    // A relative move, as the main window took it from the pointer.
-    void OnMotion(int dx, int dy);
+    // One module word to the dongle's client. Each call returns its place in the order of the posts.
+    std::uint64_t Send(std::uint16_t dongle, std::uint16_t word);
+    // A key-map replacement: the modifiers (hotkey bits) down, the key down and up, the modifiers up.
+    std::uint64_t Tap(std::uint16_t dongle, std::uint16_t modifiers, std::uint8_t usage);
+    // Lets go of the modifiers the client holds.
+    std::uint64_t ReleaseModifiers(std::uint16_t dongle);
+    // Lets go of everything the client holds.
+    std::uint64_t ReleaseAll(std::uint16_t dongle);
+    // The dongles were opened again: an index may name another dongle, whose client holds nothing of ours.
+    std::uint64_t Forget();
+    // The place of the last post.
+    std::uint64_t Posted() const { return m_posted.load(); }
+    // Waits until everything posted up to `place` has gone out (or failed), at most `patience` of real time
+    // (it waits for this thread's progress, which the dongle's own timeouts bound). False when it had not.
+    bool WaitSent(std::uint64_t place, std::chrono::milliseconds patience);
 
-    // Sends what motion accumulated since the last call, to every dongle that takes pointer input.
-    void SendMotion();
-    // The 8 ms sender (only runs while forwarding with the mouse).
-    void StartMotionSender();
-    void StopMotionSender();
-    bool IsMotionSenderRunning() const { return m_senderOn.load(); }
+    // Motion goes to the dongles (those that take pointer input), and the PC's pointer is put back on the
+    // parking point after each send so that it stays where forwarding parked it.
+    void StartMotion(std::vector<std::uint16_t> dongles, int parkX, int parkY);
+    // A relative move, scaled and clamped already.
+    void AddMotion(int dx, int dy);
+    // Motion not yet sent is dropped and no more goes out.
+    void StopMotion();
+    // Motion is added up, or on its way to the dongles.
+    bool IsMotionPending() const;
 
-    // Lets go of the last key sent, on the dongle (before a hotkey moves input elsewhere).
-    void ReleaseLastKey(std::uint16_t dongle);
-    // The mouse buttons held (0x01 left, 0x02 right, 0x04 middle).
-    std::uint16_t Buttons() const { return m_buttons; }
+    // What the words sent for the dongle leave its client holding, and whether it is out of step; for tests,
+    // which read it once the thread is idle (WaitSent).
+    HeldOnClient Held(std::uint16_t dongle) const;
+    bool IsOutOfStep(std::uint16_t dongle) const;
 
   private:
-    // A press that is a hotkey: acted on, true (it is not forwarded).
-    bool handleHotkey(const KeyEvent& event, std::uint16_t dongle);
-    // The key map: true when it consumed the event.
-    bool applyKeyMap(const KeyEvent& event, std::uint16_t dongle);
-    // The pressed-key table: false for a repeat, a release of a key that is up, and a press beyond the
-    // limit (logged), which are dropped.
-    bool takeIntoTable(const KeyEvent& event);
-    void sendKey(const KeyEvent& event);
-    void sendToMouseTargets(std::uint16_t word);
-    // The special-key code of the function key in the group of the client the dongle serves; 255 for none.
-    std::uint8_t specialKey(std::uint16_t dongle, int functionKey) const;
-    void post(tw::msg::QueueId queue, std::uint32_t message, std::uintptr_t wParam = 0,
-              std::intptr_t lParam = 0);
+    std::uint64_t post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam = 0);
+    void onMessage(const tw::msg::Message& message);
+    void sendWord(std::uint16_t dongle, std::uint16_t word);
+    // False when every attempt failed.
+    bool transmit(std::uint16_t dongle, std::uint16_t word, int attempts);
+    void resynchronise(std::uint16_t dongle);
+    void releaseAll(std::uint16_t dongle);
+    void motionDue();
+    void sendMotion(int dx, int dy, const std::vector<std::uint16_t>& dongles);
 
     AgentContext m_context;
-    CHookMgr& m_hooks;
-    CHotkeyOption& m_hotkeys;
+    CAgentThread m_thread;
+
+    std::atomic<std::uint64_t> m_posted{0};
+    // Written by the hook thread alone; read by WaitSent, Held and IsOutOfStep.
+    mutable std::mutex m_stateLock;
+    std::condition_variable m_doneChanged;
+    std::uint64_t m_done = 0;
+    std::array<HeldOnClient, kDongles> m_held{};
+    std::array<bool, kDongles> m_outOfStep{};
 
     // Hook thread only.
-    bool m_armed = false;
-    bool m_hasLastKey = false;
-    KeyEvent::Type m_lastType = KeyEvent::Type::Key;
-    std::uint8_t m_lastUsage = 0;
-    bool m_returnPending = false;
-    std::uint16_t m_buttons = 0;
-    bool m_motionLog = false;
+    tw::sys::IClock::TimePoint m_nextMotion{};
 
-    std::mutex m_motionLock;  // the accumulated motion
+    mutable std::mutex m_motionLock;  // what follows
+    std::vector<std::uint16_t> m_motionDongles;
+    int m_parkX = 0;
+    int m_parkY = 0;
     int m_dx = 0;
     int m_dy = 0;
-
-    std::mutex m_senderLock;  // starting and stopping the sender
-    std::atomic<bool> m_senderOn{false};
-    tw::msg::PeriodicTimer m_sender;
+    bool m_motionPosted = false;
+    bool m_motionSending = false;
 };

@@ -4,8 +4,7 @@
 #include <cstdint>
 
 // Which keys the forwarding has sent down: one bit per scan code, set while the key is up, and the count
-// of keys down. The hook thread owns it; the polling thread clears it after a connection, while no key
-// is forwarded.
+// of keys down.
 struct PressedKeyTable {
     std::array<std::uint32_t, 8> upBits{};
     std::uint16_t downCount = 0;

@@ -2,20 +2,13 @@
 
 #include <algorithm>
 
-#include "agent/core/AgentMessages.h"
-#include "agent/core/AgentStrings.h"
 #include "agent/core/connection/CHookMgr.h"
 #include "lib/base/CLog.h"
-#include "lib/base/LangLibrary.h"
 #include "lib/device/HIDTrans.h"
-#include "lib/keys/IKeyMap.h"
 #include "lib/keys/ParseKey.h"
 #include "lib/settings/ConfigMgr.h"
 #include "platform/input/IHotkeyRegistry.h"
-#include "platform/msg/MessageRuntime.h"
-#include "platform/sys/IUserNotice.h"
 
-using namespace tw::agent;
 
 namespace {
 
@@ -23,8 +16,6 @@ namespace {
 constexpr std::uint32_t kPasteValue = (CParseKey::kControl | CParseKey::kAlt) * 65536 + 'P';
 // The modifiers the system's hotkeys know (Alt, Ctrl, Shift, Win).
 constexpr std::uint32_t kSystemModifiers = 0xF;
-// SelectClient's connection failed because the client did not answer.
-constexpr std::int32_t kErrClientUnreachable = static_cast<std::int32_t>(0x80010010);
 
 // Device functions (configuration key DeviceFunc): a keyboard-only dongle takes no pointer input, a
 // mouse-only one no key input.
@@ -224,9 +215,9 @@ std::optional<DevHotkey> CHotkeyOption::TargetSetOf(std::uint16_t dongle) const 
     return alone;
 }
 
-CHotkeyOption::CheckResult CHotkeyOption::Check(std::uint32_t modifiers, unsigned virtualKey) const {
+CHotkeyOption::CheckResult CHotkeyOption::Check(const DevHotkey& target, std::uint32_t modifiers,
+                                                unsigned virtualKey) const {
     CheckResult result;
-    const DevHotkey target = m_hooks.TargetSet();
     if (target.count != 0 && modifiers == modifiersOf(target.value) && virtualKey == keyOf(target.value)) {
         result.match = Match::ReturnToPc;
         return result;
@@ -266,85 +257,3 @@ std::optional<std::pair<std::uint16_t, BDAddr>> CHotkeyOption::ClientOfId(int id
     return std::make_pair(dongle, m_clientsByValue.at(value->second).addresses[dongle]);
 }
 
-std::optional<std::uint16_t> CHotkeyOption::dongleOf(const SwitchHotkey& client) const {
-    const std::uint16_t current = m_hooks.CurrentDongle();
-    if (current < kHotkeyDongles && client.used[current]) {
-        return current;
-    }
-    for (std::uint16_t dongle = 0; dongle < kHotkeyDongles; ++dongle) {
-        if (client.used[dongle] && dongle < m_context.trans.Device_Count()) {
-            return dongle;
-        }
-    }
-    return std::nullopt;
-}
-
-void CHotkeyOption::SwitchByHotkey(const SwitchHotkey& client) {
-    m_context.trans.Device_Flush(m_hooks.CurrentDongle());
-    const std::optional<std::uint16_t> dongle = dongleOf(client);
-    if (!dongle) {
-        logger().print(__FILE__, __LINE__, "%z4[INFO] No dongle has the client of this hotkey.\n");
-        return;
-    }
-    m_hooks.MakeCurrent(*dongle);
-    SwitchClient(*dongle, client.addresses[*dongle], true);
-}
-
-void CHotkeyOption::SwitchClient(std::uint16_t dongle, const BDAddr& address, bool keepForwarding) {
-    const bool connected = m_hooks.ConnState(dongle) == CHookMgr::kStateConnected;
-    BDAddr there{};
-    if (connected && m_context.trans.Device_GetBDAddr(dongle, 0, there) == 0 && there == address) {
-        m_hooks.StartForwardingAfterConnection();
-        return;
-    }
-    m_context.runtime.post(m_hooks.MainWindow(), UM_SHOW_SPLASH, kSplashSwitching);
-    // Marked before the dongle is asked, so that the polling thread never sees the change unannounced.
-    if (keepForwarding && connected) {
-        m_hooks.SetExpectDisconnect(true);
-    }
-    m_hooks.SetSwitchPending(true);
-    SelectClient(dongle, address);
-}
-
-std::int32_t CHotkeyOption::SelectClient(std::uint16_t dongle, const BDAddr& address) {
-    CConfigMgr& config = m_context.config;
-    std::optional<std::uint16_t> slot;
-    CHookMgr::ClientEntry entry;
-    for (std::uint16_t s = 0; s < CHookMgr::kClientSlots && !slot; ++s) {
-        entry = m_hooks.ClientEntryOf(dongle, s);
-        if (!entry.hotkey.empty() && entry.address == address) {
-            slot = s;
-            m_hooks.SetSpecialKeyGroup(entry.spcKeyGroup);
-        }
-    }
-    std::int32_t r = 0;
-    if (m_hooks.ConnState(dongle) == CHookMgr::kStateConnected) {
-        r = m_context.trans.Device_CommDisc(dongle);
-    }
-    if (r == 0) {
-        r = m_context.trans.Device_CommConn(dongle, &address);
-    }
-    if (r != 0) {
-        if (r == kErrClientUnreachable) {
-            m_context.notice.show(tw::sys::IUserNotice::Kind::Warning, logger().title(),
-                                  m_context.language.getString(str::kClientUnreachable));
-        } else {
-            logger().print(__FILE__, __LINE__, "%z2[ERROR] Can't select the client: 0x%08x\n", r);
-        }
-        return r;
-    }
-    m_hooks.SetCurrentClientAddress(address);
-    for (int j = 0; slot && j < CHookMgr::kClientSlots; ++j) {
-        if (config.GetConfigValueSZ(dongle, configKey(HOTKEY_Client1, j)) == entry.hotkey) {
-            m_hooks.SetSpecialKeyGroup(config.GetConfigValueDW(dongle, configKey(HOTKEY_SpcKeyGroup1, j)));
-            if (IKeyMap* keyMap = m_hooks.KeyMap()) {
-                keyMap->ActiveKeymapGrp(static_cast<std::uint16_t>(j));
-            }
-            break;
-        }
-    }
-    if (slot) {
-        m_hooks.SetCurrentClient(dongle, *slot);
-    }
-    return 0;
-}

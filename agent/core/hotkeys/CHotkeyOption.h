@@ -18,12 +18,12 @@
 class CHookMgr;
 
 // The hotkeys: the tables built from the dongles' configuration (one record per dongle hotkey, one per
-// client hotkey), their registration as system hotkeys, the matching of a key press against them while
-// forwarding, and what a client hotkey does (the client switch and SelectClient).
+// client hotkey), their registration as system hotkeys, and the matching of a key press against them
+// while forwarding. What a hotkey does is the forwarding session's.
 //
-// Threads: registration and unregistration on the UI thread; Check, IsDisconnect, TargetSetOf and the
-// client switch from the UI, event and hook threads. The tables are guarded by their own lock, so a
-// re-registration while forwarding never shows a half-built table.
+// Threads: registration and unregistration on the UI thread; Check, IsDisconnect, TargetSetOf and
+// ClientOfId from the UI and the forwarding session's thread. The tables are guarded by their own lock, so
+// a re-registration while forwarding never shows a half-built table.
 class CHotkeyOption : public IHotkeySet {
   public:
     // System hotkey identifiers.
@@ -58,30 +58,18 @@ class CHotkeyOption : public IHotkeySet {
     void UnregisterAll() override;
     std::optional<DevHotkey> TargetSetOf(std::uint16_t dongle) const override;
 
-    // The press of `virtualKey` with the modifier mask held, against the target set now receiving input.
-    CheckResult Check(std::uint32_t modifiers, unsigned virtualKey) const;
+    // The press of `virtualKey` with the modifier mask held, while `targets` receive input.
+    CheckResult Check(const DevHotkey& targets, std::uint32_t modifiers, unsigned virtualKey) const;
     // Whether the press is the dongle's disconnect hotkey (which is then in use).
     bool IsDisconnect(std::uint16_t dongle, std::uint32_t modifiers, unsigned virtualKey) const;
     // The dongle and client address that a client hotkey identifier names.
     std::optional<std::pair<std::uint16_t, BDAddr>> ClientOfId(int id) const;
-
-    // A client hotkey pressed while forwarding: the dongle that has the client becomes current and the
-    // client is switched to, without the switch's disconnection stopping the forwarding.
-    void SwitchByHotkey(const SwitchHotkey& client);
-    // Brings the client to the dongle: at once when it is the one connected, else by SelectClient, with
-    // the notice of a running switch. `keepForwarding`: the disconnection this takes is expected.
-    void SwitchClient(std::uint16_t dongle, const BDAddr& address, bool keepForwarding = false);
-    // Disconnects the dongle's client, if any, and connects the one with the address: 0 or the failing
-    // operation's result.
-    std::int32_t SelectClient(std::uint16_t dongle, const BDAddr& address);
 
   private:
     // A hotkey value into the system's modifiers and key, registered on the main window; refusals of
     // combinations this agent does not hold already are collected for the report.
     bool registerSystem(int id, std::uint32_t value, const std::wstring& text);
     std::uint32_t parse(const std::wstring& text) const;
-    // The dongle a client hotkey selects: the current dongle when it has the client, else the first that has.
-    std::optional<std::uint16_t> dongleOf(const SwitchHotkey& client) const;
     void reportRefusals();
 
     AgentContext m_context;

@@ -2,6 +2,7 @@
 
 #include "agent/core/AgentMessages.h"
 #include "agent/core/connection/CHookMgr.h"
+#include "agent/core/forwarding/CForwardingSession.h"
 #include "lib/settings/ConfigMgr.h"
 #include "platform/input/IKeyboardModel.h"
 #include "platform/input/VirtualKeys.h"
@@ -34,8 +35,8 @@ bool CClipboardPasteKey::Take(const tw::msg::Message& message) {
         m_vTaken = m_vTaken && !release;
         return taken;
     }
-    if (m_hooks.IsLocal() || !onlyCtrlHeld() ||
-        m_context.config.GetConfigValueDW(m_hooks.CurrentDongle(), SYSTEM_CtrlVOn) != kCtrlVOn) {
+    if (m_session.IsLocal() || !onlyCtrlHeld() ||
+        m_context.config.GetConfigValueDW(m_session.CurrentDongle(), SYSTEM_CtrlVOn) != kCtrlVOn) {
         return false;
     }
     m_vTaken = true;

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "agent/core/AgentMessages.h"
-#include "agent/core/connection/CHookMgr.h"
+#include "agent/core/forwarding/CForwardingSession.h"
 #include "lib/base/CLog.h"
 #include "lib/text/TextSettings.h"
 #include "platform/input/IKeyboardModel.h"
@@ -23,10 +23,10 @@ constexpr int kModifierPolls = 100;
 
 }  // namespace
 
-CTextTransfer::CTextTransfer(const AgentContext& context, CHookMgr& hooks, tw::msg::QueueId window,
+CTextTransfer::CTextTransfer(const AgentContext& context, const CForwardingSession& session, tw::msg::QueueId window,
                              KeyMapSource keyMap)
     : m_context(context),
-      m_hooks(hooks),
+      m_session(session),
       m_window(window),
       m_keys(context.trans),
       m_transMgr(
@@ -35,7 +35,7 @@ CTextTransfer::CTextTransfer(const AgentContext& context, CHookMgr& hooks, tw::m
               return tw::text::ReadTextSettings(m_context.config, keyMap(), device);
           },
           context.clock) {
-    m_transMgr.SetStopProbe([this] { return m_hooks.IsLocal(); });
+    m_transMgr.SetStopProbe([this] { return m_session.IsLocal(); });
 }
 
 CTextTransfer::~CTextTransfer() {
@@ -93,12 +93,12 @@ bool CTextTransfer::SendClipboardExec(std::u16string text) {
         return true;
     }
     return startWorker("tw-paste", [this, text = std::move(text)] {
-        if (!m_hooks.IsLocal() && !waitForModifiersReleased()) {
+        if (!m_session.IsLocal() && !waitForModifiersReleased()) {
             CLog::getInstance().print(__FILE__, __LINE__,
                                       "%z4[INFO] Clipboard paste dropped: the modifiers stayed held.\n");
             return;
         }
-        m_transMgr.TransToDevice(m_hooks.CurrentDongle(), text);
+        m_transMgr.TransToDevice(m_session.CurrentDongle(), text);
     });
 }
 
@@ -108,7 +108,7 @@ CTextTransfer::LineStart CTextTransfer::SendTextExec(std::u16string text) {
         return LineStart::Busy;
     }
     const bool started = startWorker("tw-chat", [this, text = std::move(text)] {
-        m_transMgr.TransToDevice(m_hooks.CurrentDongle(), text);
+        m_transMgr.TransToDevice(m_session.CurrentDongle(), text);
         m_sendingLine.store(false, std::memory_order_release);
         m_context.runtime.post(m_window, UM_CHAT_LINE_SENT);
     });

@@ -14,7 +14,7 @@
 #include "lib/text/HostTransMgr.h"
 #include "platform/msg/Message.h"
 
-class CHookMgr;
+class CForwardingSession;
 class IKeyMap;
 
 // The agent's text transfers: the clipboard paste (SendClipboardExec) and the chat window's lines
@@ -30,7 +30,7 @@ class CTextTransfer {
     // The key map whose replacement of the Han/English key a Korean transfer types, if any.
     using KeyMapSource = std::function<const IKeyMap*()>;
 
-    CTextTransfer(const AgentContext& context, CHookMgr& hooks, tw::msg::QueueId window, KeyMapSource keyMap);
+    CTextTransfer(const AgentContext& context, const CForwardingSession& session, tw::msg::QueueId window, KeyMapSource keyMap);
     // Waits for the running transfers.
     ~CTextTransfer();
     CTextTransfer(const CTextTransfer&) = delete;
@@ -55,7 +55,7 @@ class CTextTransfer {
     bool waitForModifiersReleased() const;
 
     AgentContext m_context;
-    CHookMgr& m_hooks;
+    const CForwardingSession& m_session;
     const tw::msg::QueueId m_window;
     tw::text::HidTransKeyPort m_keys;
     CHostTransMgr m_transMgr;

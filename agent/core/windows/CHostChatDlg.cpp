@@ -6,6 +6,7 @@
 #include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
 #include "agent/core/connection/CHookMgr.h"
+#include "agent/core/forwarding/CForwardingSession.h"
 #include "agent/core/text/CTextTransfer.h"
 #include "agent/core/CWindowTimers.h"
 #include "agent/core/windows/WindowHost.h"
@@ -81,7 +82,7 @@ void CHostChatDlg::startTimer() {
 
 void CHostChatDlg::onTimer() {
     startTimer();
-    const std::uint32_t state = m_host.hookMgr.ConnState(m_host.hookMgr.CurrentDongle());
+    const std::uint32_t state = m_host.hookMgr.ConnState(m_host.session.CurrentDongle());
     if (state == m_lastState) {
         return;
     }
@@ -170,7 +171,7 @@ void CHostChatDlg::OnMenuCommand(int box, int command) {
 }
 
 void CHostChatDlg::OnConnect() {
-    const std::uint16_t dongle = m_host.hookMgr.CurrentDongle();
+    const std::uint16_t dongle = m_host.session.CurrentDongle();
     BDAddr address{};
     if (const std::int32_t r = m_host.context.trans.Device_GetBDAddr(dongle, 0, address); r != 0) {
         CLog::getInstance().print(__FILE__, __LINE__, "%s(%d) : *** TRACE *** code = 0x%x!\n", __FILE__,
@@ -178,8 +179,6 @@ void CHostChatDlg::OnConnect() {
         return;
     }
     m_selectClient(dongle, address);
-    // The connection that follows is the user's choice here, not a reason to take the keyboard.
-    m_host.hookMgr.SetPinEntered(true);
 }
 
 void CHostChatDlg::OnMinimise() {

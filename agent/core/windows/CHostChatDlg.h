@@ -27,7 +27,7 @@ class CHostChatDlg final : public IHostChatEvents {
     static constexpr wchar_t kPositionSection[] = L"PasteFrame";
     static constexpr int kHintSeconds = 7;
 
-    // Connects the client at the address to the dongle (the client selection of the hotkeys).
+    // Connects the client at the address to the dongle, without giving it the keyboard.
     using SelectClient = std::function<void(std::uint16_t dongle, const BDAddr& address)>;
 
     CHostChatDlg(const WindowHost& host, CTextTransfer& transfer, SelectClient selectClient);

@@ -4,6 +4,7 @@
 
 #include "agent/core/AgentMessages.h"
 #include "agent/core/connection/CHookMgr.h"
+#include "agent/core/forwarding/CForwardingSession.h"
 #include "agent/core/forwarding/CLockKey.h"
 #include "agent/core/windows/SettingsStrings.h"
 #include "lib/base/LangLibrary.h"
@@ -12,8 +13,14 @@
 
 namespace str = tw::agent::str;
 
-CLockDialog::CLockDialog(const AgentContext& context, CHookMgr& hooks, std::unique_ptr<ILockStateView> view)
-    : m_context(context), m_hooks(hooks), m_view(std::move(view)), m_waiter(context.clock.createWaiter()) {
+CLockDialog::CLockDialog(const AgentContext& context, const CHookMgr& hooks, const CForwardingSession& session,
+                         std::unique_ptr<ILockStateView> view)
+    : m_context(context),
+      m_hooks(hooks),
+      m_session(session),
+      m_lockKeys(context),
+      m_view(std::move(view)),
+      m_waiter(context.clock.createWaiter()) {
     if (!m_view) {
         return;
     }
@@ -61,14 +68,14 @@ void CLockDialog::run() {
 }
 
 void CLockDialog::Cycle() {
-    if (!m_hooks.IsDevicePollingEnabled() || m_hooks.IsLocal()) {
+    if (!m_hooks.IsDevicePollingEnabled() || m_session.IsLocal()) {
         return;
     }
-    const std::uint16_t dongle = m_hooks.CurrentDongle();
+    const std::uint16_t dongle = m_session.CurrentDongle();
     if (m_hooks.ConnState(dongle) != CHookMgr::kStateConnected) {
         return;
     }
-    m_hooks.LockKeys().Synchronise(dongle);
+    m_lockKeys.Synchronise(dongle);
     const std::uint32_t lamps = m_hooks.ClientLamps(dongle);
     {
         std::lock_guard guard(m_labelLock);

@@ -9,9 +9,11 @@
 #include <thread>
 
 #include "agent/core/AgentContext.h"
+#include "agent/core/forwarding/CLockKey.h"
 #include "agent/core/windows/IHiddenPanelViews.h"
 
 class CHookMgr;
+class CForwardingSession;
 namespace tw::sys {
 class IClockWaiter;
 }
@@ -21,7 +23,7 @@ class IClockWaiter;
 // connected client, and its three labels say which of the client's lamps are on.
 //
 // Threads: made, started and destroyed on the UI thread; Cycle runs on the window's own thread (or, for
-// tests, on the caller's) and posts UM_LOCK_LABELS to the main window, whose UI thread then calls
+// tests, on the caller's), reads the forwarding session's views and posts UM_LOCK_LABELS to the main window, whose UI thread then calls
 // ShowLabels; the labels are read under their lock.
 class CLockDialog {
   public:
@@ -32,7 +34,8 @@ class CLockDialog {
     static constexpr int kScrollLabel = 2;
 
     // `view` may be null (a front-end without the window); it is never shown.
-    CLockDialog(const AgentContext& context, CHookMgr& hooks, std::unique_ptr<ILockStateView> view);
+    CLockDialog(const AgentContext& context, const CHookMgr& hooks, const CForwardingSession& session,
+                std::unique_ptr<ILockStateView> view);
     // Ends the thread.
     ~CLockDialog();
     CLockDialog(const CLockDialog&) = delete;
@@ -52,7 +55,9 @@ class CLockDialog {
     void run();
 
     AgentContext m_context;
-    CHookMgr& m_hooks;
+    const CHookMgr& m_hooks;
+    const CForwardingSession& m_session;
+    CLockKey m_lockKeys;
     std::unique_ptr<ILockStateView> m_view;
     std::unique_ptr<tw::sys::IClockWaiter> m_waiter;
     std::atomic<bool> m_stop{false};

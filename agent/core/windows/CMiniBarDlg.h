@@ -6,7 +6,7 @@
 #include "agent/core/AgentContext.h"
 #include "agent/core/windows/IHiddenPanelViews.h"
 
-class CHookMgr;
+class CForwardingSession;
 
 // The mini bar (dialog 200), made once when forwarding first starts and never shown: it names the
 // special-key group of the client being driven, "Ctrl+1" to "Ctrl+4".
@@ -15,7 +15,7 @@ class CHookMgr;
 class CMiniBarDlg {
   public:
     // `view` may be null (a front-end without the window).
-    CMiniBarDlg(const AgentContext& context, const CHookMgr& hooks, std::unique_ptr<IMiniBarView> view);
+    CMiniBarDlg(const AgentContext& context, const CForwardingSession& session, std::unique_ptr<IMiniBarView> view);
 
     // Takes the current client's group from the hook manager.
     void Update();
@@ -24,7 +24,7 @@ class CMiniBarDlg {
 
   private:
     AgentContext m_context;
-    const CHookMgr& m_hooks;
+    const CForwardingSession& m_session;
     std::unique_ptr<IMiniBarView> m_view;
     std::string m_text;
 };

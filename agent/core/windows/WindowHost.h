@@ -8,6 +8,7 @@
 #include "platform/msg/Message.h"
 
 class CHookMgr;
+class CForwardingSession;
 class CWindowTimers;
 
 // What the windows that the main window opens work with: the agent's services, the views, the hook
@@ -18,6 +19,7 @@ struct WindowHost {
     const AgentContext& context;
     IAgentViews& views;
     CHookMgr& hookMgr;
+    CForwardingSession& session;
     CWindowTimers& timers;
     tw::msg::QueueId mainWindow;
 
