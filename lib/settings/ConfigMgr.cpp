@@ -446,17 +446,6 @@ bool CConfigMgr::CaptureMouseSettings(std::uint16_t device) {
     return true;
 }
 
-bool CConfigMgr::ApplyMouseSettings(std::uint16_t device) {
-    if (m_pointer == nullptr) return false;
-    tw::input::PointerAcceleration acceleration;
-    acceleration.threshold1 = static_cast<int>(GetConfigValueDW(device, MOUSE_Threshold1));
-    acceleration.threshold2 = static_cast<int>(GetConfigValueDW(device, MOUSE_Threshold2));
-    acceleration.acceleration = static_cast<int>(GetConfigValueDW(device, MOUSE_ThresLevel));
-    const bool accelerated = m_pointer->setAcceleration(acceleration);
-    const bool sped = m_pointer->setSpeed(static_cast<int>(GetConfigValueDW(device, MOUSE_Speed)));
-    return accelerated && sped;
-}
-
 std::wstring CConfigMgr::convertBYTE2Mac(const BDAddr& bytes) {
     return tw::WideFromUtf8(tw::formatBdAddr(bytes));
 }

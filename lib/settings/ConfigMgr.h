@@ -131,10 +131,9 @@ class CConfigMgr : public CUserData {
     bool IsAltHeld() const { return m_alt.load(std::memory_order_relaxed) != 0; }
     bool IsWinHeld() const { return m_win.load(std::memory_order_relaxed) != 0; }
 
-    // The PC's pointer acceleration and speed into MOUSE Threshold1, Threshold2, ThresLevel and Speed,
-    // and back. False when there is no pointer or it refused.
+    // The PC's pointer acceleration and speed into MOUSE Threshold1, Threshold2, ThresLevel and Speed. False
+    // when there is no pointer or it refused.
     bool CaptureMouseSettings(std::uint16_t device);
-    bool ApplyMouseSettings(std::uint16_t device);
 
     // BD address text: six two-digit lower-case hex groups joined by ':', last byte first.
     static std::wstring convertBYTE2Mac(const BDAddr& bytes);

@@ -230,7 +230,13 @@ class AgentRig {
             m_probe, "fakeHookRecord"))(&calls.owner, &calls.installs, &calls.uninstalls, &calls.mode);
         return calls;
     }
-    void refuseHookInit() { reinterpret_cast<void (*)(int)>(::dlsym(m_probe, "fakeHookReset"))(1); }
+    void refuseHookInit() { probe<void (*)(int)>("fakeHookReset")(1); }
+    // The desktop refuses the grab (another program holds the keyboard and pointer).
+    void refuseCapture(bool refuse) { probe<void (*)(int)>("fakeHookRefuseCapture")(refuse ? 1 : 0); }
+    // A grab waits at the closed gate, holding the forwarding session's thread inside its start.
+    void closeGrabGate() { probe<void (*)(int)>("fakeHookGrabGate")(1); }
+    void openGrabGate() { probe<void (*)(int)>("fakeHookGrabGate")(0); }
+    void awaitGrabAtGate() { probe<void (*)(int)>("fakeHookAwaitGrab")(1); }
 
     bool logged(const std::string& part) const {
         const auto lines = log.lines();
@@ -283,6 +289,10 @@ class AgentRig {
     std::unique_ptr<CVexmoorDlg> window;
 
   private:
+    template <typename Function>
+    Function probe(const char* name) {
+        return reinterpret_cast<Function>(::dlsym(m_probe, name));
+    }
     void copyLanguage(const char* name, const std::string& hookLibrary) {
         std::ifstream in(std::filesystem::path(TW_TEST_PROGRAM_DIR) / "lang" / name);
         std::ofstream out(programFolder / "lang" / name);

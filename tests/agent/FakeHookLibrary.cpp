@@ -1,7 +1,11 @@
 // A hook library for the agent's tests: the nine exports, recording how they were called, and a probe
-// the test reads the record with. Built once whole and once without setZone.
+// the test reads the record with and sets the desktop's answers through: a grab the desktop refuses, and
+// a grab that holds the calling thread until the test lets it go (to land other events inside a start).
+// Built once whole and once without setZone.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 namespace {
 
@@ -12,8 +16,20 @@ struct Calls {
     std::atomic<int> uninstalls{0};
     std::atomic<std::uint32_t> window{0};
     std::atomic<std::uint32_t> mode{0};
+    std::atomic<bool> refuseCapture{false};
 };
 Calls g_calls;
+
+// The capture bits of setMode's mode.
+constexpr std::uint32_t kCapture = 0x2 | 0x4;
+
+struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool closed = false;
+    bool waiting = false;
+};
+Gate g_grab;
 
 }  // namespace
 
@@ -45,6 +61,15 @@ __attribute__((visibility("default"))) std::int32_t setZone(std::int32_t, std::i
 }
 #endif
 __attribute__((visibility("default"))) std::int32_t setMode(std::uint32_t mode) {
+    if (mode & kCapture) {
+        std::unique_lock lock(g_grab.lock);
+        g_grab.waiting = true;
+        g_grab.changed.notify_all();
+        g_grab.changed.wait(lock, [] { return !g_grab.closed; });
+        g_grab.waiting = false;
+        g_grab.changed.notify_all();
+    }
+    if (g_calls.refuseCapture) mode &= ~kCapture;
     g_calls.mode = mode;
     return static_cast<std::int32_t>(mode);
 }
@@ -63,8 +88,24 @@ __attribute__((visibility("default"))) void fakeHookRecord(std::uint32_t* owner,
     *uninstalls = g_calls.uninstalls;
     *mode = g_calls.mode;
 }
+// A grab the desktop refuses from now on (another program holds the keyboard).
+__attribute__((visibility("default"))) void fakeHookRefuseCapture(int refuse) {
+    g_calls.refuseCapture = refuse != 0;
+}
+// Closed: a grab waits there until the gate opens.
+__attribute__((visibility("default"))) void fakeHookGrabGate(int closed) {
+    std::lock_guard lock(g_grab.lock);
+    g_grab.closed = closed != 0;
+    g_grab.changed.notify_all();
+}
+// Returns once a grab waits at the gate (`waiting`), or once none does.
+__attribute__((visibility("default"))) void fakeHookAwaitGrab(int waiting) {
+    std::unique_lock lock(g_grab.lock);
+    g_grab.changed.wait(lock, [&] { return g_grab.waiting == (waiting != 0); });
+}
 __attribute__((visibility("default"))) void fakeHookReset(int refuseInit) {
     g_calls.initResult = refuseInit ? 0 : 1;
+    g_calls.refuseCapture = false;
     g_calls.owner = 0;
     g_calls.installs = 0;
     g_calls.uninstalls = 0;

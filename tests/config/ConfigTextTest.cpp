@@ -201,7 +201,7 @@ TEST_F(ConfigText, ModifierFlagsFollowTheirVirtualKeys) {
     EXPECT_FALSE(config.IsShiftHeld() || config.IsCtrlHeld() || config.IsAltHeld() || config.IsWinHeld());
 }
 
-TEST_F(ConfigText, MouseSettingsAreCapturedAndApplied) {
+TEST_F(ConfigText, MouseSettingsAreCaptured) {
     EXPECT_FALSE(config.CaptureMouseSettings(0));  // no pointer yet
     FakePointer pointer;
     config.setPointer(&pointer);
@@ -210,12 +210,6 @@ TEST_F(ConfigText, MouseSettingsAreCapturedAndApplied) {
     EXPECT_EQ(config.GetConfigValueDW(0, MOUSE_Threshold2), 8u);
     EXPECT_EQ(config.GetConfigValueDW(0, MOUSE_ThresLevel), 2u);
     EXPECT_EQ(config.GetConfigValueDW(0, MOUSE_Speed), 12u);
-
-    pointer.accel = {0, 0, 0};
-    pointer.speedValue = 10;
-    ASSERT_TRUE(config.ApplyMouseSettings(0));
-    EXPECT_EQ(pointer.accel, (tw::input::PointerAcceleration{4, 8, 2}));
-    EXPECT_EQ(pointer.speedValue, 12);
 
     // A pointer that refuses leaves the saved values alone.
     pointer.refuse = true;

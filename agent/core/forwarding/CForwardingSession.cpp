@@ -46,8 +46,6 @@ std::uint32_t hookModeOf(std::uint32_t deviceFunction) {
 constexpr auto kDisconnectPause = std::chrono::milliseconds(100);
 // How long a connection job waits for the words posted before it to go out.
 constexpr auto kWordPatience = std::chrono::milliseconds(5000);
-// SelectClient's connection failed because the client did not answer.
-constexpr std::int32_t kErrClientUnreachable = static_cast<std::int32_t>(0x80010010);
 
 constexpr std::uint16_t kButtonWord = 0x2800;
 constexpr std::uint16_t kWheelForward = 0x2901;
@@ -757,13 +755,11 @@ void CForwardingSession::onConnectDone(std::uint32_t token, std::uint16_t dongle
         postMain(UM_SHOW_SPLASH, kSplashClose);
     }
     if (result != 0 || state != CHookMgr::kStateConnected) {
-        // No client to forward to: input back on the PC before the user hears why.
+        // No client to forward to: input back on the PC before the user hears why. Whatever the dongle's
+        // code, the client asked for did not come, and the user is told so.
         end(EndReason::ClientLost);
-        if (result == kErrClientUnreachable) {
-            tell(Notice::ClientUnreachable);
-        } else {
-            logger().print(__FILE__, __LINE__, "%z2[ERROR] Can't select the client: 0x%08x\n", result);
-        }
+        logger().print(__FILE__, __LINE__, "%z2[ERROR] Can't select the client: 0x%08x\n", result);
+        tell(Notice::ClientUnreachable);
         postMain(UM_CONN_STATE, dongle, static_cast<std::intptr_t>(state));
         return;
     }

@@ -44,7 +44,7 @@ bool CHookThread::Start() {
 
 void CHookThread::Stop() {
     m_thread.Stop();
-    std::lock_guard lock(m_stateLock);
+    std::lock_guard lock(m_doneLock);
     // Nothing posted now will be sent: nobody may wait for it.
     m_done = m_posted.load();
     m_doneChanged.notify_all();
@@ -80,18 +80,12 @@ std::uint64_t CHookThread::Forget() {
 }
 
 bool CHookThread::WaitSent(std::uint64_t place, std::chrono::milliseconds patience) {
-    std::unique_lock lock(m_stateLock);
+    std::unique_lock lock(m_doneLock);
     return m_doneChanged.wait_for(lock, patience, [&] { return m_done >= place; });
 }
 
-HeldOnClient CHookThread::Held(std::uint16_t dongle) const {
-    std::lock_guard lock(m_stateLock);
+HeldOnClient CHookThread::held(std::uint16_t dongle) const {
     return dongle < kDongles ? m_held[dongle] : HeldOnClient{};
-}
-
-bool CHookThread::IsOutOfStep(std::uint16_t dongle) const {
-    std::lock_guard lock(m_stateLock);
-    return dongle < kDongles && m_outOfStep[dongle];
 }
 
 void CHookThread::onMessage(const tw::msg::Message& message) {
@@ -102,25 +96,23 @@ void CHookThread::onMessage(const tw::msg::Message& message) {
             break;
         case kTap:
             if (dongle < kDongles) {
-                if (IsOutOfStep(dongle)) resynchronise(dongle);
+                reassert(dongle);
                 m_context.trans.Device_FakeKey(dongle, static_cast<std::uint16_t>(message.lParam >> 8),
                                                static_cast<std::uint8_t>(message.lParam & 0xFF));
             }
             break;
         case kReleaseModifiers:
-            if (const std::uint8_t held = Held(dongle).modifiers; held != 0) {
-                sendWord(dongle, kModifiersUp | held);
+            if (const std::uint8_t modifiers = held(dongle).modifiers; modifiers != 0) {
+                sendWord(dongle, kModifiersUp | modifiers);
             }
             break;
         case kReleaseAll:
             releaseAll(dongle);
             break;
-        case kForget: {
-            std::lock_guard lock(m_stateLock);
+        case kForget:
             m_held = {};
-            m_outOfStep = {};
+            m_inDoubt = {};
             break;
-        }
         case kMotion:
         case tw::msg::WM_TIMER:
             motionDue();
@@ -128,7 +120,7 @@ void CHookThread::onMessage(const tw::msg::Message& message) {
         default:
             return;
     }
-    std::lock_guard lock(m_stateLock);
+    std::lock_guard lock(m_doneLock);
     ++m_done;
     m_doneChanged.notify_all();
 }
@@ -137,19 +129,12 @@ void CHookThread::sendWord(std::uint16_t dongle, std::uint16_t word) {
     if (dongle >= kDongles) {
         return;
     }
-    if (IsOutOfStep(dongle)) {
-        resynchronise(dongle);
-    }
-    bool saysState = false;
-    {
-        std::lock_guard lock(m_stateLock);
-        saysState = m_held[dongle].apply(word);
-    }
+    reassert(dongle);
+    const bool saysState = m_held[dongle].apply(word);
     if (!transmit(dongle, word, saysState ? kAttempts : 1) && saysState) {
-        logger().print(__FILE__, __LINE__, "%z4[INFO] Dongle %d did not take word 0x%04x: its client is out of step.\n",
+        logger().print(__FILE__, __LINE__, "%z4[INFO] Dongle %d did not take word 0x%04x; said again with the next.\n",
                        dongle, word);
-        std::lock_guard lock(m_stateLock);
-        m_outOfStep[dongle] = true;
+        m_inDoubt[dongle].add(word);
     }
 }
 
@@ -164,38 +149,37 @@ bool CHookThread::transmit(std::uint16_t dongle, std::uint16_t word, int attempt
     return false;
 }
 
-// The client's own state is unknown: everything is let go, then what is still held is pressed again.
-void CHookThread::resynchronise(std::uint16_t dongle) {
-    std::vector<std::uint16_t> words{kFlush};
-    const std::vector<std::uint16_t> presses = Held(dongle).pressWords();
-    words.insert(words.end(), presses.begin(), presses.end());
-    for (const std::uint16_t word : words) {
+void CHookThread::reassert(std::uint16_t dongle) {
+    HeldOnClient::Part& doubt = m_inDoubt[dongle];
+    if (!doubt.any()) {
+        return;
+    }
+    for (const std::uint16_t word : m_held[dongle].stateWords(doubt)) {
         if (!transmit(dongle, word, 1)) {
-            return;  // still out of step; tried again before the next word
+            return;  // still in doubt: said again before the next word
         }
     }
     logger().print(__FILE__, __LINE__, "%z4[INFO] The client of dongle %d is in step again.\n", dongle);
-    std::lock_guard lock(m_stateLock);
-    m_outOfStep[dongle] = false;
+    doubt = {};
 }
 
 void CHookThread::releaseAll(std::uint16_t dongle) {
     if (dongle >= kDongles) {
         return;
     }
-    std::vector<std::uint16_t> words;
-    {
-        std::lock_guard lock(m_stateLock);
-        words = m_held[dongle].releaseWords();
-        m_held[dongle] = {};
-    }
-    bool released = true;
+    // Everything held is let go of, what was in doubt too; the module's flush after them makes good any
+    // that did not arrive, and without it they stay in doubt for the next session.
+    HeldOnClient::Part doubt = m_inDoubt[dongle];
+    std::vector<std::uint16_t> words = HeldOnClient{}.stateWords(doubt);
+    const std::vector<std::uint16_t> releases = m_held[dongle].releaseWords();
+    words.insert(words.end(), releases.begin(), releases.end());
+    m_held[dongle] = {};
     for (const std::uint16_t word : words) {
-        released = transmit(dongle, word, kAttempts) && released;
+        if (!transmit(dongle, word, kAttempts)) {
+            doubt.add(word);
+        }
     }
-    // A release that did not arrive is made good by the flush before the next word to this dongle.
-    std::lock_guard lock(m_stateLock);
-    m_outOfStep[dongle] = !released;
+    m_inDoubt[dongle] = transmit(dongle, kFlush, kAttempts) ? HeldOnClient::Part{} : doubt;
 }
 
 // ---------------------------------------------------------------------------------------------------

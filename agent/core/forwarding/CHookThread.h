@@ -17,10 +17,11 @@
 // The hook thread: delivers the forwarding session's words to the dongles, in the order the session gave
 // them, and keeps per dongle what the client holds by those words. A word the dongle did not take is sent
 // again: key, modifier and button words each say a state, so a repeat changes nothing on a client that
-// did get the first one, where a release and a new press would type the key twice. A word that fails every
-// time leaves the client out of step; before the next word to that dongle, or when the session lets go of
-// it, the client is released and given again what it still holds. Pointer motion is added up and goes out
-// at most once per 8 ms, and only while there is motion: the thread sleeps while the mouse rests.
+// did get the first one (its reply may be what was lost), where a release and a new press would type the
+// key twice. What a word that failed every time was about stays in doubt: before the next word to that
+// dongle its state is said again, and when the session lets go of the client everything is released and
+// flushed. Pointer motion is added up and goes out at most once per 8 ms, and only while there is motion:
+// the thread sleeps while the mouse rests.
 //
 // Threads: Send, Tap, ReleaseModifiers, ReleaseAll, Forget, StartMotion, AddMotion and StopMotion come from
 // the forwarding session's thread alone and never wait. Everything else of the object runs on the hook
@@ -72,10 +73,6 @@ class CHookThread {
     // Motion is added up, or on its way to the dongles.
     bool IsMotionPending() const;
 
-    // What the words sent for the dongle leave its client holding, and whether it is out of step; for tests,
-    // which read it once the thread is idle (WaitSent).
-    HeldOnClient Held(std::uint16_t dongle) const;
-    bool IsOutOfStep(std::uint16_t dongle) const;
 
   private:
     std::uint64_t post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam = 0);
@@ -83,7 +80,9 @@ class CHookThread {
     void sendWord(std::uint16_t dongle, std::uint16_t word);
     // False when every attempt failed.
     bool transmit(std::uint16_t dongle, std::uint16_t word, int attempts);
-    void resynchronise(std::uint16_t dongle);
+    // Says again the state of what is in doubt on the dongle's client.
+    void reassert(std::uint16_t dongle);
+    HeldOnClient held(std::uint16_t dongle) const;
     void releaseAll(std::uint16_t dongle);
     void motionDue();
     void sendMotion(int dx, int dy, const std::vector<std::uint16_t>& dongles);
@@ -92,14 +91,13 @@ class CHookThread {
     CAgentThread m_thread;
 
     std::atomic<std::uint64_t> m_posted{0};
-    // Written by the hook thread alone; read by WaitSent, Held and IsOutOfStep.
-    mutable std::mutex m_stateLock;
+    std::mutex m_doneLock;  // m_done, which WaitSent reads
     std::condition_variable m_doneChanged;
     std::uint64_t m_done = 0;
-    std::array<HeldOnClient, kDongles> m_held{};
-    std::array<bool, kDongles> m_outOfStep{};
 
     // Hook thread only.
+    std::array<HeldOnClient, kDongles> m_held{};
+    std::array<HeldOnClient::Part, kDongles> m_inDoubt{};
     tw::sys::IClock::TimePoint m_nextMotion{};
 
     mutable std::mutex m_motionLock;  // what follows

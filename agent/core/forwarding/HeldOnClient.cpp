@@ -58,18 +58,46 @@ std::vector<std::uint16_t> HeldOnClient::releaseWords() const {
     }
     if (modifiers != 0) words.push_back(kModifiersUp | modifiers);
     if (buttons != 0) words.push_back(kButtons);
-    // The module's own release of everything, for what a word that went astray may have left.
-    words.push_back(kFlush);
     return words;
 }
 
-std::vector<std::uint16_t> HeldOnClient::pressWords() const {
-    std::vector<std::uint16_t> words;
-    if (modifiers != 0) words.push_back(kModifiersDown | modifiers);
-    for (std::size_t code = 0; code < keys.size(); ++code) {
-        if (keys.test(code)) words.push_back(static_cast<std::uint16_t>(kKeyDown | code));
-        if (specialKeys.test(code)) words.push_back(static_cast<std::uint16_t>(kSpecialDown | code));
+void HeldOnClient::Part::add(std::uint16_t word) {
+    const std::uint8_t low = word & 0xFF;
+    switch (word & 0xFF00) {
+        case kKeyDown:
+        case kKeyUp:
+            keys.set(low);
+            break;
+        case kSpecialDown:
+        case kSpecialUp:
+            specialKeys.set(low);
+            break;
+        case kModifiersDown:
+        case kModifiersUp:
+            modifiers = true;
+            break;
+        case kButtons:
+            buttons = true;
+            break;
+        default:
+            break;
     }
-    if (buttons != 0) words.push_back(kButtons | buttons);
+}
+
+std::vector<std::uint16_t> HeldOnClient::stateWords(const Part& part) const {
+    std::vector<std::uint16_t> words;
+    if (part.modifiers) {
+        if (modifiers != 0) words.push_back(kModifiersDown | modifiers);
+        if (modifiers != 0xFF) words.push_back(static_cast<std::uint16_t>(kModifiersUp | (~modifiers & 0xFF)));
+    }
+    for (std::size_t code = 0; code < keys.size(); ++code) {
+        if (part.keys.test(code)) {
+            words.push_back(static_cast<std::uint16_t>((keys.test(code) ? kKeyDown : kKeyUp) | code));
+        }
+        if (part.specialKeys.test(code)) {
+            words.push_back(static_cast<std::uint16_t>((specialKeys.test(code) ? kSpecialDown : kSpecialUp) | code));
+        }
+    }
+    if (part.buttons) words.push_back(kButtons | buttons);
     return words;
 }
