@@ -22,8 +22,10 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export LANG=C.UTF-8
 unset LC_ALL LC_MESSAGES
 
-# The server picks a free display itself and names it on the descriptor.
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+# The server picks a free display itself and names it on the descriptor. -noreset: a server that resets
+# when its last client leaves also cuts off a program whose connection is not yet set up, as the tray host's
+# or an agent's may be under load while a test's xdotool comes and goes.
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset 2>/dev/null)
 pids+=($!)
 read -r number <&3
 export DISPLAY=:$number
