@@ -30,11 +30,15 @@ pids+=($!)
 read -r number <&3
 export DISPLAY=:$number
 
-# Returns once the tray's panel is up, as on a desktop where the agent starts after the panel.
+# Returns once the tray's panel is up, as on a desktop where the agent starts after the panel; fails with the
+# tray host's words when it does not come, rather than leave the tests to wait for a tray icon.
 start_tray() {
-  trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+  trayer --edge top --align right --widthtype request --height 24 >"$dir/trayer.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 200); do [ -n "$(xdotool search --classname '^panel$' 2>/dev/null)" ] && return; sleep 0.05; done
+  echo "FAILED: no tray panel" >&2
+  cat "$dir/trayer.log" >&2
+  return 1
 }
 
 start_daemon() {
