@@ -132,10 +132,8 @@ case "$scenario" in
     ;;
 
   second-instance)
-    # The first agent's tray icon is no-dongle-auto-started's to check: under CI load this start has twice
-    # shown none within 40 s, a fault not yet understood, which must not hide what this scenario checks.
     start_agent "$bin/VandroAir" agent.log -as
-    wait_log "Initialize hooking library."
+    wait_for "no icon in the tray" tray_icon
     first=$agent
     start_agent "$bin/VandroAir" agent2.log
     answer "^VandroAir$" Return
