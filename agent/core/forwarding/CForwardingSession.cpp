@@ -108,25 +108,32 @@ DevHotkey CForwardingSession::TargetSet() const {
 // ---------------------------------------------------------------------------------------------------
 // Requests
 
-void CForwardingSession::post(std::function<void()> task) {
+bool CForwardingSession::post(std::function<void()> task) {
     {
         std::lock_guard lock(m_taskLock);
         m_tasks.push_back(std::move(task));
     }
     // The wake-up takes the task's place among the input events, so both are handled in the order they came.
     if (!m_context.runtime.post(Queue(), kRunTask)) {
-        logger().print(__FILE__, __LINE__, "%z4[INFO] The forwarding session has ended: a request is dropped.\n");
+        logger().print(__FILE__, __LINE__, "%z4[INFO] The forwarding session's thread takes no request.\n");
         std::lock_guard lock(m_taskLock);
         m_tasks.clear();
+        return false;
     }
+    return true;
 }
 
 void CForwardingSession::Sync(const std::function<void()>& task) {
     std::promise<void> done;
-    post([&] {
+    const bool posted = post([&] {
         if (task) task();
         done.set_value();
     });
+    if (!posted) {
+        // Without its thread (it could not be made, or has ended) nobody else touches the session.
+        if (task) task();
+        return;
+    }
     done.get_future().wait();
 }
 
@@ -410,13 +417,10 @@ void CForwardingSession::start() {
     }
     const std::uint16_t dongle = CurrentDongle();
     logger().print(__FILE__, __LINE__, "%z4\t<<<<<<<<<<<< Start Hooking >>>>>>>>>>>>>>");
-    postMain(UM_FORWARDING_UI, 0);
-    postMain(UM_LOCK_WINDOW, 1);
-    postMain(UM_MINIBAR, 1);
-    postMain(UM_MINIBAR_UPDATE, 0);
     m_keyMapOn.store(m_context.config.GetConfigValueDW(dongle, SYSTEM_KeyMapUse) == 1, std::memory_order_relaxed);
     m_mode = hookModeOf(m_context.config.GetConfigValueDW(dongle, SYSTEM_DeviceFunc));
     resolveClient(dongle);
+    setTargets(m_targets.dongles);
 
     // Written down before anything is changed, so that a start after a crash puts it back.
     const bool mouse = (m_mode & tw::hook::kModeMouseCapture) != 0;
@@ -448,15 +452,16 @@ void CForwardingSession::start() {
         m_pointer.GiveBack();
         SavedDesktop::Clear();
         logger().print(__FILE__, __LINE__, "%z4\t<<<<<<<<<<<< Stop Hooking >>>>>>>>>>>>>>>");
-        postMain(UM_FORWARDING_UI, 1);
-        postMain(UM_LOCK_WINDOW, 0);
-        postMain(UM_MINIBAR, 0);
         m_phase = Phase::Local;
         tell(Notice::HookRefused);
         return;
     }
     m_phase = Phase::Forwarding;
     m_forwarding.store(true, std::memory_order_relaxed);
+    postMain(UM_FORWARDING_UI, 0);
+    postMain(UM_LOCK_WINDOW, 1);
+    postMain(UM_MINIBAR, 1);
+    postMain(UM_MINIBAR_UPDATE, 0);
     if (mouse) {
         std::vector<std::uint16_t> pointerTargets;
         for (std::uint16_t i = 0; i < m_targets.dongles.count; ++i) {

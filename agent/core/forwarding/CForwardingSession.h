@@ -137,7 +137,8 @@ class CForwardingSession final : public IConnectionListener {
         bool notice = false;
     };
 
-    void post(std::function<void()> task);
+    // False when the session's thread takes no request (it could not be made, or has ended).
+    bool post(std::function<void()> task);
     void onMessage(const tw::msg::Message& message);
 
     void onKey(const tw::msg::Message& message);
