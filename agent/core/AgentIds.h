@@ -42,7 +42,6 @@ inline constexpr std::uintptr_t kTimerShowWindow = 1;
 inline constexpr std::uintptr_t kTimerLeave = 4;
 inline constexpr std::uintptr_t kTimerPairingProgress = 6;
 inline constexpr std::uintptr_t kTimerInitialJob = 7;
-inline constexpr std::uintptr_t kTimerPairingSync = 8;
 inline constexpr std::uintptr_t kTimerBalloon = 10;
 inline constexpr std::uintptr_t kTimerReopen = 11;
 // Not a timer of the window system's agent: the tray icon's next attempt while no tray is there yet.

@@ -57,6 +57,8 @@ inline constexpr std::uint32_t UM_SEND_CLIPBOARD = WM_USER + 28;
 inline constexpr std::uint32_t UM_CHAT_LINE_SENT = WM_USER + 40;
 // The forwarding session has something to tell the user, now that input is on the PC (wParam: what).
 inline constexpr std::uint32_t UM_SESSION_NOTICE = WM_USER + 41;
+// A client just paired has connected to the dongle in wParam: its entry is to be made.
+inline constexpr std::uint32_t UM_PAIRING_SYNC = WM_USER + 42;
 
 // UM_CONN_STATE lParam: the state in bits 0..7, and this bit when its handling failed.
 inline constexpr std::intptr_t kConnStateFailed = 0x100;

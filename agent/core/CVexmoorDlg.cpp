@@ -605,6 +605,11 @@ void CVexmoorDlg::WindowProc(const tw::msg::Message& message) {
         case UM_SESSION_NOTICE:
             OnSessionNotice(w);
             break;
+        case UM_PAIRING_SYNC:
+            m_hookMgr.SyncPairingInfo(static_cast<std::uint16_t>(w));
+            ShowClientNames();
+            m_session.ClientsChanged(static_cast<std::uint16_t>(w));
+            break;
         case UM_TRAY_NOTIFY:
             m_views.showTrayMenu();
             break;
@@ -704,11 +709,6 @@ void CVexmoorDlg::OnTimer(std::uintptr_t id) {
             break;
         case kTimerInitialJob:
             RunInitialJob();
-            break;
-        case kTimerPairingSync:
-            m_hookMgr.SyncPairingInfo(m_session.CurrentDongle());
-            ShowClientNames();
-            m_session.ClientsChanged(m_session.CurrentDongle());
             break;
         case kTimerBalloon:
             m_views.hideBalloon();

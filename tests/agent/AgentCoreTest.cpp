@@ -6,6 +6,7 @@
 #include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
 #include "agent/core/CVexmoorApp.h"
+#include "agent/core/hotkeys/CHotkeyOption.h"
 #include "agent/core/updates/UpdateStrings.h"
 #include "lib/base/LangFormat.h"
 #include "lib/settings/AppSettings.h"
@@ -437,6 +438,35 @@ TEST(AgentPairing, ConnectButtonPairsANewClientAndSyncsWhenItConnects) {
     EXPECT_FALSE(setting(a, SYSTEM_OpenDate1).empty()) << "the first connected pairing is dated";
     EXPECT_EQ(a.views.text(IDC_CLIENT1_LABEL), "Bluetooth1");
     EXPECT_TRUE(a.session().IsLocal()) << "a new pairing does not start forwarding";
+}
+
+// A second phone paired beside the first is the client connected: the balloon names it, and the first
+// phone's hotkey brings the first phone.
+TEST(AgentPairing, ASecondPhoneIsTheConnectedClientAndTheFirstOnesHotkeySwitchesBack) {
+    AgentRig a;
+    tw::sim::SimDongle& dongle = a.addDongle(1);
+    a.configure(SYSTEM_Lang, 2);
+    a.startRunning();
+    dongle.module().addClient(AgentRig::client(1), "0000", false);
+    a.views.windows.pinScript = [&](FakePinInputView& pin) {
+        pin.typed = "0000";
+        return IDOK;
+    };
+    a.post(WM_COMMAND, IDC_CONNECT_BUTTON);
+    ASSERT_TRUE(a.await([&] { return a.views.windows.pinWindows == 1; }));
+    a.run(200);
+    a.poll();
+    a.run(10);
+    ASSERT_EQ(dongle.module().connectedClient(), std::optional(AgentRig::client(1)));
+    EXPECT_EQ(setting(a, HOTKEY_BDAddr2), L"11:22:33:44:55:67");
+    EXPECT_EQ(a.session().CurrentClient(0), 1);
+    EXPECT_EQ(a.views.balloons.back().text, "[Control+F2] Connected to Bluetooth2.");
+
+    a.post(WM_HOTKEY, CHotkeyOption::kIdClient);
+    a.runJobs();
+    EXPECT_EQ(dongle.module().connectedClient(), std::optional(AgentRig::client(0)));
+    EXPECT_EQ(a.session().CurrentClient(0), 0);
+    EXPECT_TRUE(a.session().IsForwarding()) << "the hotkey gives its client the input";
 }
 
 TEST(AgentPairing, APairingThatDoesNotConnectShowsTheStateAfterFiveSeconds) {

@@ -218,6 +218,9 @@ class AgentRig {
         hooks().Polling().Cycle();
         runJobs();
         window->PumpMessages();
+        // What the main window passed on to the session, and the session's answers to it.
+        settle();
+        window->PumpMessages();
     }
     void post(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
         runtime.post(window->Queue(), message, wParam, lParam);

@@ -193,7 +193,13 @@ void CForwardingSession::DisconnectClient(std::uint16_t dongle) {
 }
 
 void CForwardingSession::ClientsChanged(std::uint16_t dongle) {
-    post([this, dongle] { resolveClient(dongle); });
+    post([this, dongle] {
+        resolveClient(dongle);
+        if (dongle < kHotkeyDongles && m_shownAfterSync[dongle]) {
+            m_shownAfterSync[dongle] = false;
+            postMain(UM_CONN_STATE, dongle, static_cast<std::intptr_t>(CHookMgr::kStateConnected));
+        }
+    });
 }
 
 void CForwardingSession::Learn(std::uint16_t dongle, std::uint32_t state, const BDAddr& address) {
@@ -208,6 +214,7 @@ void CForwardingSession::Learn(std::uint16_t dongle, std::uint32_t state, const 
 void CForwardingSession::DonglesOpened() {
     Sync([this] {
         m_connected = {};
+        m_shownAfterSync = {};
         for (auto& client : m_currentClient) client.store(0, std::memory_order_relaxed);
         m_switch.reset();
         m_switching.store(false, std::memory_order_relaxed);
@@ -559,16 +566,19 @@ void CForwardingSession::onConnection(std::uint16_t dongle, std::uint32_t state,
         return;
     }
     bool failed = false;
-    bool newClient = false;
     switch (state) {
         case CHookMgr::kStateConnected:
             m_connected[dongle] = address;
             if (m_hooks.IsPairingPending()) {
-                // A new client: the pairing sync, after the connection is shown, makes its entry.
+                // A new client: the pairing sync makes its entry, and the connection is shown after it, with
+                // the new client's name (ClientsChanged).
                 if (m_phase != Phase::Forwarding) makeCurrent(dongle);
-                newClient = true;
                 m_hooks.SetPairingPending(false);
                 m_hooks.SetPinEntered(false);
+                m_shownAfterSync[dongle] = true;
+                postMain(UM_PAIRING_SYNC, dongle);
+                logger().print(__FILE__, __LINE__, "%z5*** Conn Count: %d ****\n", m_hooks.PairedCount(dongle));
+                return;
             } else if (m_hooks.IsPinEntered()) {
                 m_hooks.SetPinEntered(false);
             } else if (m_phase == Phase::Local && !m_switch) {
@@ -601,9 +611,6 @@ void CForwardingSession::onConnection(std::uint16_t dongle, std::uint32_t state,
             break;
     }
     postMain(UM_CONN_STATE, dongle, static_cast<std::intptr_t>(state) | (failed ? kConnStateFailed : 0));
-    if (newClient) {
-        postMain(WM_TIMER, kTimerPairingSync);
-    }
 }
 
 void CForwardingSession::makeCurrent(std::uint16_t dongle) {

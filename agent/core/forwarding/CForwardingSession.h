@@ -200,6 +200,8 @@ class CForwardingSession final : public IConnectionListener {
     std::uint16_t m_buttons = 0;
     bool m_motionLog = false;
     std::array<std::optional<BDAddr>, kHotkeyDongles> m_connected{};
+    // A new client connected: its connection is shown once the pairing sync has named it.
+    std::array<bool, kHotkeyDongles> m_shownAfterSync{};
     std::optional<Switch> m_switch;
     std::uint32_t m_lastToken = 0;
     std::uint32_t m_waitToken = 0;
