@@ -136,13 +136,14 @@ class AgentRig {
         return address;
     }
 
-    // Writes a setting into the first dongle's configuration, as an earlier run would have left it.
+    // Writes a setting into a dongle's configuration (the first's by default), as an earlier run would have
+    // left it.
     template <typename Value>
-    void configure(ConfigList key, Value value) {
+    void configure(ConfigList key, Value value, std::uint16_t dongle = 0) {
         ASSERT_TRUE(sim.devices.OpenDevices());
-        ASSERT_EQ(config.InitConfig(0), 0);
-        config.SetConfigValue(0, key, value);
-        ASSERT_EQ(config.UpdateConfig(0, true), 0);
+        ASSERT_EQ(config.InitConfig(dongle), 0);
+        config.SetConfigValue(dongle, key, value);
+        ASSERT_EQ(config.UpdateConfig(dongle, true), 0);
         sim.devices.CloseDevices();
     }
 

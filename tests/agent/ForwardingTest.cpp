@@ -357,6 +357,36 @@ TEST(Hotkeys, AClientHotkeyWhileForwardingSwitchesClientsAndKeepsForwarding) {
     EXPECT_EQ(f.client(1).modifiers(), 0) << "the new client holds no Ctrl";
 }
 
+// Another dongle's hotkey while forwarding takes the input there; the client left behind lets go of what it
+// held.
+TEST(Hotkeys, ADongleHotkeyWhileForwardingMovesTheInputToThatDongle) {
+    ForwardingRig f(2, 1);
+    f.a.configure(HOTKEY_Name, std::wstring(L"Shift+Down"), 1);
+    f.a.startRunning();
+    f.a.connect(0, 1);
+    f.a.post(UM_SET_FORWARDING, 0);
+    f.a.settle();
+    f.a.connect(0, 0);
+    ASSERT_TRUE(f.a.session().IsForwarding());
+    ASSERT_EQ(f.a.session().CurrentDongle(), 0);
+    f.client(0, 1).clearLog();
+    f.press('W', 0x11);
+    f.press(0xA0, 0x2A);
+    f.tap(vk::Down, 0x50, true);
+    f.release(0xA0, 0x2A);
+    f.release('W', 0x11);
+    f.a.settle();
+    EXPECT_EQ(f.a.session().CurrentDongle(), 1);
+    EXPECT_TRUE(f.a.session().IsForwarding());
+    EXPECT_TRUE(f.client(0, 0).pressedKeys().empty());
+    EXPECT_EQ(f.client(0, 0).modifiers(), 0);
+    f.client(0, 0).clearLog();
+    f.tap('A', 0x1E);
+    EXPECT_EQ(f.words(0, 1), (std::vector<std::uint16_t>{0x2404, 0x2504}));
+    f.a.settle();
+    EXPECT_TRUE(f.client(0, 0).log().empty()) << "the first dongle's client gets nothing more";
+}
+
 TEST(Hotkeys, TheDisconnectHotkeyEndsTheConnectionAndForwarding) {
     ForwardingRig f;
     f.a.configure(HOTKEY_DiscUse, 1);
