@@ -290,14 +290,15 @@ void CForwardingSession::onKey(const tw::msg::Message& message) {
     if (m_phase != Phase::Forwarding) {
         return;
     }
-    if (!event.released && onHotkey(event)) {
+    const std::uint32_t modifiers = modifierMask();
+    if (!event.released && onHotkey(event, modifiers)) {
         return;
     }
     // No client to type on until the switch has brought one.
     if (m_switch) {
         return;
     }
-    const CKeyForwarding::Outcome outcome = m_keys.OnKey(event, modifierMask(), m_targets);
+    const CKeyForwarding::Outcome outcome = m_keys.OnKey(event, modifiers, m_targets);
     if (outcome.releaseFollows) {
         m_context.runtime.post(
             Queue(), WM_HOOK_KEY, message.wParam,
@@ -308,8 +309,7 @@ void CForwardingSession::onKey(const tw::msg::Message& message) {
     }
 }
 
-bool CForwardingSession::onHotkey(const KeyEvent& event) {
-    const std::uint32_t modifiers = modifierMask();
+bool CForwardingSession::onHotkey(const KeyEvent& event, std::uint32_t modifiers) {
     const CHotkeyOption::CheckResult hotkey = m_hotkeys.Check(m_targets.dongles, modifiers, event.virtualKey);
     switch (hotkey.match) {
         case CHotkeyOption::Match::ReturnToPc:

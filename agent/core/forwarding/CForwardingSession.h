@@ -142,7 +142,7 @@ class CForwardingSession final : public IConnectionListener {
     void onMessage(const tw::msg::Message& message);
 
     void onKey(const tw::msg::Message& message);
-    bool onHotkey(const KeyEvent& event);
+    bool onHotkey(const KeyEvent& event, std::uint32_t modifiers);
     void onButton(std::uint32_t message, std::intptr_t data);
     void onWheel(std::uintptr_t delta);
     void onMotion(int x, int y);
