@@ -109,18 +109,20 @@ DevHotkey CForwardingSession::TargetSet() const {
 // Requests
 
 bool CForwardingSession::post(std::function<void()> task) {
+    std::uint64_t id = 0;
     {
         std::lock_guard lock(m_taskLock);
-        m_tasks.push_back(std::move(task));
+        id = ++m_lastTask;
+        m_tasks.emplace_back(id, std::move(task));
     }
     // The wake-up takes the task's place among the input events, so both are handled in the order they came.
-    if (!m_context.runtime.post(Queue(), kRunTask)) {
-        logger().print(__FILE__, __LINE__, "%z4[INFO] The forwarding session's thread takes no request.\n");
-        std::lock_guard lock(m_taskLock);
-        m_tasks.clear();
-        return false;
+    if (m_context.runtime.post(Queue(), kRunTask)) {
+        return true;
     }
-    return true;
+    logger().print(__FILE__, __LINE__, "%z4[INFO] The forwarding session's thread takes no request.\n");
+    std::lock_guard lock(m_taskLock);
+    std::erase_if(m_tasks, [id](const auto& queued) { return queued.first == id; });
+    return false;
 }
 
 void CForwardingSession::Sync(const std::function<void()>& task) {
@@ -249,7 +251,7 @@ void CForwardingSession::onMessage(const tw::msg::Message& message) {
             {
                 std::lock_guard lock(m_taskLock);
                 if (m_tasks.empty()) break;
-                task = std::move(m_tasks.front());
+                task = std::move(m_tasks.front().second);
                 m_tasks.pop_front();
             }
             task();

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "agent/core/AgentContext.h"
 #include "agent/core/CAgentThread.h"
@@ -184,8 +185,9 @@ class CForwardingSession final : public IConnectionListener {
     CAgentThread m_thread;
     tw::msg::QueueId m_mainWindow = tw::msg::kNoQueue;
 
-    std::mutex m_taskLock;
-    std::deque<std::function<void()>> m_tasks;
+    std::mutex m_taskLock;  // the requests posted, each with its number
+    std::uint64_t m_lastTask = 0;
+    std::deque<std::pair<std::uint64_t, std::function<void()>>> m_tasks;
 
     // Session thread only.
     Phase m_phase = Phase::Local;
