@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "agent/core/IAgentViews.h"
 #include "agent/skin/HotkeyField.h"
@@ -15,11 +16,10 @@ using namespace tw::agent;
 HotKeyView::HotKeyView(IHotKeyEvents& events)
     : m_events(events),
       m_caption(new QLabel(this)),
-      m_name(new HotkeyField(
-          IDC_HOTKEY_NAME, [this](tw::input::ScanCode key) { m_events.OnNameKey(key); }, this)),
+      m_name(new HotkeyField(IDC_HOTKEY_NAME, std::bind_front(&IHotKeyEvents::OnNameKey, &m_events), this)),
       m_disconnectUse(new QCheckBox(this)),
-      m_disconnect(new HotkeyField(
-          IDC_HOTKEY_DISCONNECT, [this](tw::input::ScanCode key) { m_events.OnDisconnectKey(key); }, this)),
+      m_disconnect(new HotkeyField(IDC_HOTKEY_DISCONNECT,
+                                   std::bind_front(&IHotKeyEvents::OnDisconnectKey, &m_events), this)),
       m_change(new QPushButton(this)),
       m_cancel(new QPushButton(this)) {
     setObjectName(QString::number(IDD_HOTKEY));

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "agent/core/IAgentViews.h"
 #include "agent/skin/HotkeyField.h"
@@ -33,13 +34,13 @@ KeyMapView::KeyMapView(IKeyMapEvents& events)
       m_clientBox(named(new QGroupBox(this), IDC_KEYMAP_CLIENT_GROUP)),
       m_clients(named(new QComboBox(m_clientBox), IDC_KEYMAP_CLIENT)),
       m_sourceBox(named(new QGroupBox(this), IDC_KEYMAP_SOURCE_GROUP)),
-      m_source(new HotkeyField(
-          IDC_KEYMAP_SOURCE, [this](tw::input::ScanCode key) { m_events.OnSourceKey(key); }, m_sourceBox)),
+      m_source(new HotkeyField(IDC_KEYMAP_SOURCE, std::bind_front(&IKeyMapEvents::OnSourceKey, &m_events),
+                               m_sourceBox)),
       m_replacementBox(named(new QGroupBox(this), IDC_KEYMAP_REPLACEMENT_GROUP)),
       m_byKeys(named(new QRadioButton(m_replacementBox), IDC_KEYMAP_BY_KEYS)),
-      m_replacement(new HotkeyField(
-          IDC_KEYMAP_REPLACEMENT, [this](tw::input::ScanCode key) { m_events.OnReplacementKey(key); },
-          m_replacementBox)),
+      m_replacement(new HotkeyField(IDC_KEYMAP_REPLACEMENT,
+                                    std::bind_front(&IKeyMapEvents::OnReplacementKey, &m_events),
+                                    m_replacementBox)),
       m_byList(named(new QRadioButton(m_replacementBox), IDC_KEYMAP_BY_LIST)),
       m_fixed(named(new QComboBox(m_replacementBox), IDC_KEYMAP_FIXED)),
       m_list(named(new QTreeWidget(this), IDC_KEYMAP_LIST)),

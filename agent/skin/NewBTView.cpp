@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "agent/core/IAgentViews.h"
 #include "agent/skin/HotkeyField.h"
@@ -20,8 +21,8 @@ NewBTView::NewBTView(INewBTEvents& events)
       m_nameLabel(new QLabel(this)),
       m_name(new QLineEdit(this)),
       m_hotkeyLabel(new QLabel(this)),
-      m_hotkey(new HotkeyField(
-          IDC_NEW_BT_HOTKEY, [this](tw::input::ScanCode key) { m_events.OnHotkeyKey(key); }, this)),
+      m_hotkey(
+          new HotkeyField(IDC_NEW_BT_HOTKEY, std::bind_front(&INewBTEvents::OnHotkeyKey, &m_events), this)),
       m_ok(new QPushButton(this)),
       m_cancel(new QPushButton(this)) {
     setObjectName(QString::number(IDD_NEW_BT));

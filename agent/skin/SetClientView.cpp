@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "agent/core/IAgentViews.h"
 #include "agent/skin/HotkeyField.h"
@@ -54,8 +55,8 @@ SetClientView::SetClientView(ISetClientEvents& events)
         slot.status->setObjectName(QString::number(IDC_CLIENT_STATUS[s]));
         slot.name = new QLineEdit(this);
         slot.name->setObjectName(QString::number(IDC_CLIENT_NAME[s]));
-        slot.hotkey = new HotkeyField(
-            IDC_CLIENT_HOTKEY[s], [this, s](tw::input::ScanCode key) { m_events.OnHotkeyKey(s, key); }, this);
+        slot.hotkey = new HotkeyField(IDC_CLIENT_HOTKEY[s],
+                                      std::bind_front(&ISetClientEvents::OnHotkeyKey, &m_events, s), this);
         slot.group = new QComboBox(this);
         slot.group->setObjectName(QString::number(IDC_CLIENT_GROUP[s]));
         slot.unpair = new QPushButton(this);

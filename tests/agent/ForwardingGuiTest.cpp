@@ -57,9 +57,6 @@ class ForwardingGui : public ::testing::Test {
     static Widget* find(QWidget& window, int id) {
         return findControl<Widget>(window, id);
     }
-    void press(QWidget* field, const std::vector<unsigned>& held, int xKeycode) {
-        pressInField(field, f.a.keyboard, held, xKeycode);
-    }
     static QWidget* topLevel(int dialog) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QString::number(dialog)) return w;
@@ -98,10 +95,10 @@ TEST_F(ForwardingGui, AKeyMappedInTheEditorChangesWhatTheClientReceives) {
     });
     when(IDD_KEYMAP, [this](QWidget& editor) {
         find<QRadioButton>(editor, IDC_KEYMAP_BY_KEYS)->click();
-        press(find<QWidget>(editor, IDC_KEYMAP_SOURCE), {vk::Control}, kKeyA);
+        pressInField(find<QWidget>(editor, IDC_KEYMAP_SOURCE), Qt::ControlModifier, kKeyA);
         auto* replacement = find<QWidget>(editor, IDC_KEYMAP_REPLACEMENT);
         replacement->setFocus();
-        press(replacement, {vk::Shift}, kKeyHome);
+        pressInField(replacement, Qt::ShiftModifier, kKeyHome);
         find<QPushButton>(editor, IDC_KEYMAP_ADD)->click();
         find<QPushButton>(editor, IDC_KEYMAP_REGISTER)->click();
     });

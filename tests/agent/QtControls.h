@@ -5,9 +5,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
-#include <vector>
-
-#include "platform/input/UsKeyboardModel.h"
 
 // Driving the agent's Qt windows in tests: controls found by their identifiers, keys pressed as X reports
 // them.
@@ -19,12 +16,9 @@ Widget* findControl(QWidget& window, int id) {
     return widget;
 }
 
-// A key pressed in a capture field while `held` modifiers are down in the agent's keyboard model; the key
-// is its X key code, as X reports it.
-inline void pressInField(QWidget* field, tw::input::UsKeyboardModel& keyboard,
-                         const std::vector<unsigned>& held, int xKeycode) {
-    for (unsigned m : held) keyboard.setKeyDown(m, true);
-    QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, xKeycode, 0, 0);
+// A key pressed in a capture field, as X reports it: its X key code and the modifiers held as it went
+// down. The agent's keyboard model holds none of them: the field must go by the event.
+inline void pressInField(QWidget* field, Qt::KeyboardModifiers modifiers, int xKeycode) {
+    QKeyEvent down(QEvent::KeyPress, 0, modifiers, xKeycode, 0, 0);
     QApplication::sendEvent(field, &down);
-    for (unsigned m : held) keyboard.setKeyDown(m, false);
 }

@@ -212,10 +212,8 @@ TEST_F(PairingGui, ClientSetupRefusesADuplicateHotkeyAndStoresNamesGroupsAndUnpa
 
     // Slot 2 gets the dongle's own hotkey, Shift+Up: refused, the window stays.
     auto* hotkey = control<QLineEdit>(window, IDC_CLIENT_HOTKEY[1]);
-    a.keyboard.setKeyDown(tw::input::vk::Shift, true);
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::ShiftModifier, 111 /* X keycode of Up */, 0, 0);
     QApplication::sendEvent(hotkey, &up);
-    a.keyboard.setKeyDown(tw::input::vk::Shift, false);
     EXPECT_EQ(hotkey->text().toStdString(), tw::Utf8FromWide(setting(HOTKEY_Name)));
     click(window, IDOK);
     EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const std::string& b) {
@@ -260,6 +258,24 @@ TEST_F(PairingGui, ClientSetupRefusesADuplicateHotkeyAndStoresNamesGroupsAndUnpa
     click(window, IDCANCEL);
     a.run(0);
     EXPECT_FALSE(a.hooks().IsHotkeyEdit());
+}
+
+// A hotkey is named by the modifiers its key was pressed with, though they are let go in the keyboard
+// (as xdotool does under load) before the window gets to the key.
+TEST_F(PairingGui, ClientHotkeyTakesTheModifiersItsKeyWasPressedWith) {
+    start(1);
+    ASSERT_TRUE(settle([&] { return !setting(HOTKEY_Client1).empty(); }));
+    a.post(UM_CLIENT_SETUP, 1, 0);
+    QWidget* window = topLevel(IDD_SET_CLIENT);
+    ASSERT_NE(window, nullptr);
+    auto* hotkey = control<QLineEdit>(window, IDC_CLIENT_HOTKEY[0]);
+    ASSERT_FALSE(a.keyboard.isKeyDown(tw::input::vk::Control));
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::ControlModifier, 68 /* X keycode of F2 */, 0, 0);
+    QApplication::sendEvent(hotkey, &f2);
+    EXPECT_EQ(hotkey->text().toStdString(), "Control+F2");
+    click(window, IDOK);
+    a.run(0);
+    EXPECT_EQ(setting(HOTKEY_Client1), L"Control+F2");
 }
 
 // The modeless windows end through the agent, from the title bar's close button and from Escape alike, and

@@ -8,15 +8,14 @@
 #include "agent/core/windows/CSetClientDlg.h"
 #include "agent/core/windows/WindowStrings.h"
 #include "lib/base/LangFormat.h"
+#include "lib/keys/ParseKey.h"
 #include "lib/keys/RepeatedHotkey.h"
-#include "platform/input/VirtualKeys.h"
 #include "tests/agent/AgentRig.h"
 
 namespace {
 
 using namespace tw::agent;
 using namespace std::chrono_literals;
-namespace vk = tw::input::vk;
 
 std::wstring setting(AgentRig& a, ConfigList key) {
     return a.config.GetConfigValueSZ(0, key);
@@ -158,11 +157,9 @@ class ClientSetup : public testing::Test {
         a.post(UM_CLIENT_SETUP, 1, 0);
         w = a.views.windows.setClient();
     }
-    // The user presses a key in slot's hotkey field with `held` held down.
-    void press(int slot, std::vector<unsigned> held, tw::input::ScanCode key) {
-        for (unsigned k : held) a.keyboard.setKeyDown(k, true);
-        w->events.OnHotkeyKey(slot, key);
-        for (unsigned k : held) a.keyboard.setKeyDown(k, false);
+    // The user presses a key in slot's hotkey field, the event carrying `modifiers`.
+    void press(int slot, std::uint32_t modifiers, tw::input::ScanCode key) {
+        w->events.OnHotkeyKey(slot, key, modifiers);
     }
     bool connected() const { return dongle.module().connectedClient().has_value(); }
 
@@ -183,10 +180,10 @@ TEST_F(ClientSetup, ShowsTheSlotsAndKeepsHotkeysQuietWhileOpen) {
     EXPECT_EQ(w->slots[3].name, "");
     EXPECT_EQ(w->slots[0].groupNames[3], "Group4");
     // Tab moves on; Control+Tab is a hotkey.
-    press(0, {}, {0x0F, false});
-    press(0, {vk::Shift}, {0x0F, false});
+    press(0, 0, {0x0F, false});
+    press(0, CParseKey::kShift, {0x0F, false});
     EXPECT_EQ(w->focusMoves, (std::vector<bool>{true, false}));
-    press(3, {vk::Control}, {0x3C, false});
+    press(3, CParseKey::kControl, {0x3C, false});
     EXPECT_EQ(w->hotkeys[3], "") << "a free slot takes no hotkey";
     w->events.OnCancel();
     a.run(0);
@@ -195,7 +192,7 @@ TEST_F(ClientSetup, ShowsTheSlotsAndKeepsHotkeysQuietWhileOpen) {
 }
 
 TEST_F(ClientSetup, TheDonglesHotkeyOnSlotTwoIsRefused) {
-    press(1, {vk::Shift}, {0x48, true});
+    press(1, CParseKey::kShift, {0x48, true});
     EXPECT_EQ(w->hotkeys[1], "Shift+Up");
     w->events.OnOk();
     EXPECT_TRUE(a.views.boxShown(FormatLangText(a.lang(str::kHotkeyInUse), {"Shift+Up"})));
@@ -244,14 +241,14 @@ TEST_F(ClientSetup, TheGroupEditorsOkShowsNewGroupNamesAndKeepsWhatIsBeingEdited
 }
 
 TEST_F(ClientSetup, ACapturedHotkeyIsStoredAndRegisteredAgain) {
-    press(1, {vk::Control, vk::Menu}, {0x1E, false});
+    press(1, CParseKey::kControl | CParseKey::kAlt, {0x1E, false});
     EXPECT_EQ(w->hotkeys[1], "Alt+Control+a");
     // The last key pressed counts: slot 3's hotkey is refused.
-    press(1, {vk::Control}, {0x3D, false});
+    press(1, CParseKey::kControl, {0x3D, false});
     w->events.OnOk();
     EXPECT_TRUE(a.views.boxShown(FormatLangText(a.lang(str::kHotkeyInUse), {"Control+F3"})));
     EXPECT_EQ(setting(a, HOTKEY_Client2), L"Control+F2");
-    press(1, {vk::Control}, {0x3E, false});
+    press(1, CParseKey::kControl, {0x3E, false});
     w->events.OnOk();
     EXPECT_EQ(setting(a, HOTKEY_Client2), L"Control+F4");
     EXPECT_TRUE(connected());
@@ -290,9 +287,7 @@ TEST(NewClient, CapturesAHotkeyAndStoresNothing) {
     FakeNewBTView* w = a.views.windows.newClient();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->texts.caption, a.lang(str::kNewClientCaption));
-    a.keyboard.setKeyDown(vk::Control, true);
-    w->events.OnHotkeyKey({0x3C, false});
-    a.keyboard.setKeyDown(vk::Control, false);
+    w->events.OnHotkeyKey({0x3C, false}, CParseKey::kControl);
     EXPECT_EQ(w->hotkey, "Control+F2");
     w->events.OnClose();
     a.run(0);

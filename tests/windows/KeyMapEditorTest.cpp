@@ -6,6 +6,7 @@
 #include "agent/core/windows/CKeyMapDlg.h"
 #include "agent/core/windows/SettingsStrings.h"
 #include "agent/core/windows/WindowStrings.h"
+#include "lib/keys/ParseKey.h"
 #include "lib/settings/ConfigMgr.h"
 #include "platform/input/VirtualKeys.h"
 #include "tests/windows/WindowRig.h"
@@ -26,18 +27,17 @@ constexpr ScanCode kLeftControl{0x1D, false};
 
 class KeyMapEditor : public ::testing::Test {
   protected:
-    // Presses `key` in a field with the modifiers held.
-    void press(FakeKeyMapView& v, Field field, std::vector<unsigned> held, ScanCode key) {
-        for (unsigned m : held) r.a.keyboard.setKeyDown(m, true);
-        field == Field::Source ? v.events.OnSourceKey(key) : v.events.OnReplacementKey(key);
-        for (unsigned m : held) r.a.keyboard.setKeyDown(m, false);
+    // Presses `key` in a field, the event carrying `modifiers`.
+    void press(FakeKeyMapView& v, Field field, std::uint32_t modifiers, ScanCode key) {
+        field == Field::Source ? v.events.OnSourceKey(key, modifiers)
+                               : v.events.OnReplacementKey(key, modifiers);
     }
     // Maps source to replacement by keys in the editor's current client.
-    void map(FakeKeyMapView& v, std::vector<unsigned> heldFrom, ScanCode from, std::vector<unsigned> heldTo,
+    void map(FakeKeyMapView& v, std::uint32_t modifiersFrom, ScanCode from, std::uint32_t modifiersTo,
              ScanCode to) {
-        press(v, Field::Source, heldFrom, from);
+        press(v, Field::Source, modifiersFrom, from);
         v.events.OnReplacementFocus();
-        press(v, Field::Replacement, heldTo, to);
+        press(v, Field::Replacement, modifiersTo, to);
         v.events.OnAdd();
     }
     int run(std::function<void(FakeKeyMapView&)> script) {
@@ -64,7 +64,7 @@ TEST_F(KeyMapEditor, OpensOnTheFirstClientWithTheFixedListAndKeyEntry) {
 
 TEST_F(KeyMapEditor, CtrlAltQToTheFixedDeleteEntryStoresScanCodeAndMasks) {
     run([&](FakeKeyMapView& v) {
-        press(v, Field::Source, {vk::Control, vk::Menu}, kQ);
+        press(v, Field::Source, CParseKey::kControl | CParseKey::kAlt, kQ);
         EXPECT_EQ(v.source, "Alt+Control+q");
         v.events.OnReplacementFromList(true);
         EXPECT_TRUE(v.fromList);
@@ -87,17 +87,17 @@ TEST_F(KeyMapEditor, CtrlAltQToTheFixedDeleteEntryStoresScanCodeAndMasks) {
 
 TEST_F(KeyMapEditor, CaptureFieldsTakeEveryKeyButTabAndNamelessOnes) {
     run([&](FakeKeyMapView& v) {
-        press(v, Field::Source, {vk::Control}, kLeftControl);
-        EXPECT_EQ(v.source, "Control") << "a modifier alone";
-        press(v, Field::Source, {}, kTab);
-        press(v, Field::Source, {vk::Shift}, kTab);
+        press(v, Field::Source, 0, kLeftControl);
+        EXPECT_EQ(v.source, "Control") << "a modifier alone, its press carrying the state before it";
+        press(v, Field::Source, 0, kTab);
+        press(v, Field::Source, CParseKey::kShift, kTab);
         EXPECT_EQ(v.focusMoves, (std::vector<Field>{Field::Source, Field::Source}));
         EXPECT_EQ(v.source, "Control");
-        press(v, Field::Source, {vk::Control}, kTab);
+        press(v, Field::Source, CParseKey::kControl, kTab);
         EXPECT_EQ(v.source, "Control+Tab");
-        press(v, Field::Source, {}, ScanCode{0x00, false});
+        press(v, Field::Source, 0, ScanCode{0x00, false});
         EXPECT_EQ(v.source, "Control+Tab") << "a key without a name is ignored";
-        press(v, Field::Replacement, {vk::Shift}, kHome);
+        press(v, Field::Replacement, CParseKey::kShift, kHome);
         EXPECT_EQ(v.replacement, "Shift+Home");
         v.events.OnReplacementFocus();
         EXPECT_EQ(v.replacement, "");
@@ -112,27 +112,27 @@ TEST_F(KeyMapEditor, AddWithoutSourceAsksForIt) {
 TEST_F(KeyMapEditor, AnAlreadyMappedKeyAsksAndAddsNothing) {
     r.a.views.answers = {IDNO};
     run([&](FakeKeyMapView& v) {
-        map(v, {vk::Control}, kA, {vk::Shift}, kHome);
-        map(v, {vk::Control}, kB, {}, kHome);
+        map(v, CParseKey::kControl, kA, CParseKey::kShift, kHome);
+        map(v, CParseKey::kControl, kB, 0, kHome);
         // The same key with other modifiers is the same key index.
-        map(v, {vk::Shift}, kA, {}, kQ);
+        map(v, CParseKey::kShift, kA, 0, kQ);
         EXPECT_TRUE(r.a.views.boxShown(r.a.lang(str::kKeyMapAlreadyMapped)));
         EXPECT_EQ(v.rows.size(), 2u);
         EXPECT_EQ(v.rows[0].to, "Shift+Home") << "the old mapping stays";
         EXPECT_EQ(v.selected, 0);
         // Yes removes the old mapping; the new one is not added.
-        map(v, {vk::Shift}, kA, {}, kQ);
+        map(v, CParseKey::kShift, kA, 0, kQ);
         EXPECT_EQ(v.rows, (std::vector<KeyMapRow>{{"1", "Control+b", "Home"}}));
     });
 }
 
 TEST_F(KeyMapEditor, EachClientShowsOnlyItsGroupAndDeleteRemovesSelectedRows) {
     run([&](FakeKeyMapView& v) {
-        map(v, {vk::Control}, kA, {vk::Shift}, kHome);
+        map(v, CParseKey::kControl, kA, CParseKey::kShift, kHome);
         v.events.OnClientChosen(1);
         EXPECT_TRUE(v.rows.empty());
-        map(v, {}, kQ, {}, kB);
-        map(v, {}, kB, {}, kQ);
+        map(v, 0, kQ, 0, kB);
+        map(v, 0, kB, 0, kQ);
         EXPECT_EQ(v.rows.size(), 2u);
         v.events.OnClientChosen(0);
         EXPECT_EQ(v.rows, (std::vector<KeyMapRow>{{"1", "Control+a", "Shift+Home"}}));
@@ -149,8 +149,8 @@ TEST_F(KeyMapEditor, EachClientShowsOnlyItsGroupAndDeleteRemovesSelectedRows) {
 
 TEST_F(KeyMapEditor, RegisterWritesTheMapAndItsCountToTheDongle) {
     const int result = run([&](FakeKeyMapView& v) {
-        map(v, {vk::Control}, kA, {vk::Shift}, kHome);
-        map(v, {}, kQ, {}, kB);
+        map(v, CParseKey::kControl, kA, CParseKey::kShift, kHome);
+        map(v, 0, kQ, 0, kB);
         v.events.OnRegister();
     });
     EXPECT_EQ(result, IDOK);
@@ -177,7 +177,7 @@ TEST_F(KeyMapEditor, RegisterWritesTheMapAndItsCountToTheDongle) {
 
 TEST_F(KeyMapEditor, ResetEmptiesTheMapOnTheDongleAndInTheList) {
     run([&](FakeKeyMapView& v) {
-        map(v, {vk::Control}, kA, {vk::Shift}, kHome);
+        map(v, CParseKey::kControl, kA, CParseKey::kShift, kHome);
         v.events.OnRegister();
     });
     run([&](FakeKeyMapView& v) {
@@ -193,7 +193,7 @@ TEST_F(KeyMapEditor, ResetEmptiesTheMapOnTheDongleAndInTheList) {
 TEST_F(KeyMapEditor, LoadAndSaveFailuresShowTheirTextsWithTheCode) {
     r.a.sim.bus.dongle(0).faults().add(tw::sim::FaultKind::DeviceFailed, {}, 0, -1);
     const int result = run([&](FakeKeyMapView& v) {
-        map(v, {vk::Control}, kA, {vk::Shift}, kHome);
+        map(v, CParseKey::kControl, kA, CParseKey::kShift, kHome);
         EXPECT_EQ(v.rows.size(), 1u) << "the editor works on memory";
         v.events.OnRegister();
     });
@@ -216,7 +216,7 @@ TEST_F(KeyMapEditor, TheHundredAndFirstMappingIsRefusedByTheKeyMap) {
     run([&](FakeKeyMapView& v) {
         v.events.OnClientChosen(1);
         ASSERT_EQ(v.rows.size(), 25u);
-        map(v, {}, kHome, {}, kQ);
+        map(v, 0, kHome, 0, kQ);
         EXPECT_EQ(v.rows.size(), 25u);
     });
     ASSERT_FALSE(r.a.notices.notices().empty());

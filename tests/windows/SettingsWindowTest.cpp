@@ -7,20 +7,19 @@
 #include "agent/core/AgentIds.h"
 #include "agent/core/AgentMessages.h"
 #include "agent/core/AgentStrings.h"
+#include "agent/core/updates/UpdateStrings.h"
 #include "agent/core/windows/CSetInputDlg.h"
 #include "agent/core/windows/SettingsStrings.h"
-#include "agent/core/updates/UpdateStrings.h"
 #include "agent/core/windows/WindowStrings.h"
 #include "lib/base/LangFormat.h"
+#include "lib/keys/ParseKey.h"
 #include "lib/settings/ConfigMgr.h"
-#include "platform/input/VirtualKeys.h"
 #include "platform/sys/IRemovableDrives.h"
 #include "tests/windows/WindowRig.h"
 
 namespace {
 
 using namespace tw::agent;
-namespace vk = tw::input::vk;
 using Page = SettingsPage;
 
 class SettingsWindow : public ::testing::Test {
@@ -237,9 +236,7 @@ TEST_F(SettingsWindow, SupportLinkAndRenameRefreshTheirParts) {
 TEST_F(SettingsWindow, HotkeyButtonRunsTheHotkeyWindowAndShowsTheNewHotkey) {
     r.a.views.settings.hotKeyScript = [&](FakeHotKeyView& v) {
         EXPECT_TRUE(r.a.hooks().IsHotkeyEdit());
-        r.a.keyboard.setKeyDown(vk::Control, true);
-        v.events.OnNameKey({0x3D, false});  // F3
-        r.a.keyboard.setKeyDown(vk::Control, false);
+        v.events.OnNameKey({0x3D, false}, CParseKey::kControl);  // F3
         EXPECT_EQ(v.name, "Control+F3");
         v.events.OnOk();
     };
@@ -257,9 +254,7 @@ TEST_F(SettingsWindow, HotkeyWindowRefusesAHotkeyAClientHas) {
         EXPECT_FALSE(v.disconnectEnabled);
         v.events.OnDisconnectUse(true);
         EXPECT_TRUE(v.disconnectEnabled);
-        r.a.keyboard.setKeyDown(vk::Control, true);
-        v.events.OnDisconnectKey({0x3C, false});  // Control+F2, client 2's hotkey
-        r.a.keyboard.setKeyDown(vk::Control, false);
+        v.events.OnDisconnectKey({0x3C, false}, CParseKey::kControl);  // Control+F2, client 2's hotkey
         v.events.OnOk();
         EXPECT_FALSE(v.ended.has_value()) << "the window stays open";
         v.events.OnCancel();
@@ -277,9 +272,7 @@ TEST_F(SettingsWindow, HotkeyWindowStoresAndClearsTheDisconnectHotkey) {
         r.a.views.settings.hotKeyScript = [&, use](FakeHotKeyView& v) {
             v.events.OnDisconnectUse(use);
             if (use) {
-                r.a.keyboard.setKeyDown(vk::Menu, true);
-                v.events.OnDisconnectKey({0x20, false});  // d
-                r.a.keyboard.setKeyDown(vk::Menu, false);
+                v.events.OnDisconnectKey({0x20, false}, CParseKey::kAlt);  // d
             }
             EXPECT_EQ(v.disconnect, use ? "Alt+d" : "");
             v.events.OnOk();

@@ -20,7 +20,6 @@
 #include "agent/core/windows/CSettingDlg.h"
 #include "agent/core/windows/SettingsStrings.h"
 #include "agent/skin/QtAgentViews.h"
-#include "platform/input/VirtualKeys.h"
 #include "tests/agent/QtControls.h"
 #include "tests/windows/WindowRig.h"
 // Last: the X server's header, whose macros clash with names above.
@@ -31,7 +30,6 @@
 namespace {
 
 using namespace tw::agent;
-namespace vk = tw::input::vk;
 
 // X key codes of the keys the tests press.
 constexpr int kKeyA = 38;
@@ -68,9 +66,6 @@ class SettingsGui : public ::testing::Test {
     static Widget* find(QWidget& window, int id) {
         return findControl<Widget>(window, id);
     }
-    void press(QWidget* field, const std::vector<unsigned>& held, int xKeycode) {
-        pressInField(field, r.a.keyboard, held, xKeycode);
-    }
 
     WindowRig r{nullptr};
     TestViews views{r.a.runtime};
@@ -85,7 +80,7 @@ TEST_F(SettingsGui, KeyMapEditorMapsAKeyThroughItsControlsAndRegistersIt) {
         EXPECT_EQ(clients->currentText().toStdString(), "Bluetooth1");
         EXPECT_FALSE(find<QComboBox>(w, IDC_KEYMAP_FIXED)->isEnabled());
         // Ctrl+Alt+Q replaced by the fixed entry Alt+Control+Delete, for the first client.
-        press(find<QWidget>(w, IDC_KEYMAP_SOURCE), {vk::Control, vk::Menu}, kKeyQ);
+        pressInField(find<QWidget>(w, IDC_KEYMAP_SOURCE), Qt::ControlModifier | Qt::AltModifier, kKeyQ);
         find<QRadioButton>(w, IDC_KEYMAP_BY_LIST)->click();
         find<QComboBox>(w, IDC_KEYMAP_FIXED)->setCurrentIndex(4);
         find<QPushButton>(w, IDC_KEYMAP_ADD)->click();
@@ -94,10 +89,10 @@ TEST_F(SettingsGui, KeyMapEditorMapsAKeyThroughItsControlsAndRegistersIt) {
         auto* list = find<QTreeWidget>(w, IDC_KEYMAP_LIST);
         EXPECT_EQ(list->topLevelItemCount(), 0) << "only the chosen client's group shows";
         find<QRadioButton>(w, IDC_KEYMAP_BY_KEYS)->click();
-        press(find<QWidget>(w, IDC_KEYMAP_SOURCE), {vk::Control}, kKeyA);
+        pressInField(find<QWidget>(w, IDC_KEYMAP_SOURCE), Qt::ControlModifier, kKeyA);
         auto* replacement = find<QWidget>(w, IDC_KEYMAP_REPLACEMENT);
         replacement->setFocus();
-        press(replacement, {vk::Shift}, kKeyHome);
+        pressInField(replacement, Qt::ShiftModifier, kKeyHome);
         find<QPushButton>(w, IDC_KEYMAP_ADD)->click();
         ASSERT_EQ(list->topLevelItemCount(), 1);
         EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "Control+a");

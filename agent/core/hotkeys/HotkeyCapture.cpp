@@ -3,8 +3,9 @@
 #include "agent/core/hotkeys/KeyStrokeCapture.h"
 #include "lib/keys/ParseKey.h"
 
-HotkeyCapture captureHotkey(tw::input::ScanCode scan, const tw::input::IKeyboardModel& keyboard) {
-    const KeyStrokeCapture capture = captureKeyStroke(scan, keyboard);
+HotkeyCapture captureHotkey(tw::input::ScanCode scan, std::uint32_t modifiers,
+                            const tw::input::IKeyboardModel& keyboard) {
+    const KeyStrokeCapture capture = captureKeyStroke(scan, modifiers, keyboard);
     switch (capture.kind) {
         case KeyStrokeCapture::Kind::Stroke:
             return {HotkeyCapture::Kind::Text,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/input/IKeyboardModel.h"
@@ -9,12 +10,14 @@
 // modifier part only, "Control+Shift". Tab and Shift+Tab without other modifiers still move the focus.
 // Keys the hotkey names have no word for are ignored.
 //
-// Threads: the UI thread's; the keyboard model gives the held keys and the key's character.
+// Threads: the UI thread's; the keyboard model gives the key's character.
 struct HotkeyCapture {
     enum class Kind { Ignored, Text, FocusNext, FocusPrevious };
     Kind kind = Kind::Ignored;
     std::wstring text;  // for Kind::Text
 };
 
-// What a key pressed in a capture field does. `scan` is the key of the event.
-HotkeyCapture captureHotkey(tw::input::ScanCode scan, const tw::input::IKeyboardModel& keyboard);
+// What a key pressed in a capture field does. `scan` is the key of the event, `modifiers` those the
+// event carries (as for captureKeyStroke).
+HotkeyCapture captureHotkey(tw::input::ScanCode scan, std::uint32_t modifiers,
+                            const tw::input::IKeyboardModel& keyboard);

@@ -7,31 +7,36 @@ namespace vk = tw::input::vk;
 
 namespace {
 
-bool isModifier(unsigned virtualKey) {
-    const unsigned neutral = vk::neutralOf(virtualKey);
-    return neutral == vk::Shift || neutral == vk::Control || neutral == vk::Menu || virtualKey == vk::LWin ||
-           virtualKey == vk::RWin;
-}
+constexpr std::uint32_t kCapturedModifiers =
+    CParseKey::kAlt | CParseKey::kControl | CParseKey::kShift | CParseKey::kWin;
 
-std::uint32_t heldModifiers(const tw::input::IKeyboardModel& keyboard) {
-    std::uint32_t mask = 0;
-    if (keyboard.isKeyDown(vk::Menu)) mask |= CParseKey::kAlt;
-    if (keyboard.isKeyDown(vk::Control)) mask |= CParseKey::kControl;
-    if (keyboard.isKeyDown(vk::Shift)) mask |= CParseKey::kShift;
-    if (keyboard.isKeyDown(vk::LWin) || keyboard.isKeyDown(vk::RWin)) mask |= CParseKey::kWin;
-    return mask;
+// The mask bit a modifier key stands for, 0 for other keys.
+std::uint32_t modifierOf(unsigned virtualKey) {
+    switch (vk::neutralOf(virtualKey)) {
+        case vk::Shift:
+            return CParseKey::kShift;
+        case vk::Control:
+            return CParseKey::kControl;
+        case vk::Menu:
+            return CParseKey::kAlt;
+        default:
+            return virtualKey == vk::LWin || virtualKey == vk::RWin ? CParseKey::kWin : 0;
+    }
 }
 
 }  // namespace
 
-KeyStrokeCapture captureKeyStroke(tw::input::ScanCode scan, const tw::input::IKeyboardModel& keyboard) {
+KeyStrokeCapture captureKeyStroke(tw::input::ScanCode scan, std::uint32_t modifiers,
+                                  const tw::input::IKeyboardModel& keyboard) {
     using Kind = KeyStrokeCapture::Kind;
     const unsigned virtualKey = keyboard.virtualKeyOf(scan, keyboard.keyboardState());
-    const std::uint32_t mask = heldModifiers(keyboard);
+    // The state a press carries is the one before it: a modifier key counts itself in.
+    const std::uint32_t modifier = modifierOf(virtualKey);
+    const std::uint32_t mask = (modifiers & kCapturedModifiers) | modifier;
     if (virtualKey == vk::Tab && (mask & ~CParseKey::kShift) == 0) {
         return {mask ? Kind::FocusPrevious : Kind::FocusNext, {}};
     }
-    if (isModifier(virtualKey)) return {Kind::Stroke, {virtualKey, 0, mask}};
+    if (modifier != 0) return {Kind::Stroke, {virtualKey, 0, mask}};
     std::uint16_t keyId = CParseKey::keyIdFromVirtualKey(virtualKey, scan.extended);
     // Letters, digits and punctuation have no key name: they are named by the character they type.
     if (keyId == 0) {

@@ -22,6 +22,9 @@ struct KeyStrokeCapture {
     KeyStroke stroke;
 };
 
-// `scan` is the key of the event; the keyboard model gives the held keys and the key's character.
+// `scan` is the key of the event and `modifiers` (CParseKey's mask bits) those the window system gave
+// with it, as they were when the key went down: by the time the event is handled they may be up, so the
+// keyboard model's live state would not do. The model gives the key's character.
 // Threads: the UI thread's, which alone translates while a capture field has the keyboard.
-KeyStrokeCapture captureKeyStroke(tw::input::ScanCode scan, const tw::input::IKeyboardModel& keyboard);
+KeyStrokeCapture captureKeyStroke(tw::input::ScanCode scan, std::uint32_t modifiers,
+                                  const tw::input::IKeyboardModel& keyboard);

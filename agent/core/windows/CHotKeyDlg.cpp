@@ -44,8 +44,8 @@ int CHotKeyDlg::DoModal() {
     return result;
 }
 
-void CHotKeyDlg::Capture(tw::input::ScanCode key, Field field, std::wstring& text) {
-    const HotkeyCapture capture = captureHotkey(key, m_host.context.keyboard);
+void CHotKeyDlg::Capture(tw::input::ScanCode key, std::uint32_t modifiers, Field field, std::wstring& text) {
+    const HotkeyCapture capture = captureHotkey(key, modifiers, m_host.context.keyboard);
     switch (capture.kind) {
         case HotkeyCapture::Kind::Text:
             text = capture.text;
@@ -60,12 +60,12 @@ void CHotKeyDlg::Capture(tw::input::ScanCode key, Field field, std::wstring& tex
     }
 }
 
-void CHotKeyDlg::OnNameKey(tw::input::ScanCode key) {
-    Capture(key, Field::Name, m_name);
+void CHotKeyDlg::OnNameKey(tw::input::ScanCode key, std::uint32_t modifiers) {
+    Capture(key, modifiers, Field::Name, m_name);
 }
 
-void CHotKeyDlg::OnDisconnectKey(tw::input::ScanCode key) {
-    if (m_disconnectUse) Capture(key, Field::Disconnect, m_disconnect);
+void CHotKeyDlg::OnDisconnectKey(tw::input::ScanCode key, std::uint32_t modifiers) {
+    if (m_disconnectUse) Capture(key, modifiers, Field::Disconnect, m_disconnect);
 }
 
 void CHotKeyDlg::OnDisconnectUse(bool checked) {

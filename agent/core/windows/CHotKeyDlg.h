@@ -20,14 +20,15 @@ class CHotKeyDlg final : public IHotKeyEvents {
     // IDOK once the values are stored. The hotkey-edit flag it sets is the caller's to clear.
     int DoModal();
 
-    void OnNameKey(tw::input::ScanCode key) override;
-    void OnDisconnectKey(tw::input::ScanCode key) override;
+    void OnNameKey(tw::input::ScanCode key, std::uint32_t modifiers) override;
+    void OnDisconnectKey(tw::input::ScanCode key, std::uint32_t modifiers) override;
     void OnDisconnectUse(bool checked) override;
     void OnOk() override;
     void OnCancel() override;
 
   private:
-    void Capture(tw::input::ScanCode key, IHotKeyView::Field field, std::wstring& text);
+    void Capture(tw::input::ScanCode key, std::uint32_t modifiers, IHotKeyView::Field field,
+                 std::wstring& text);
 
     const WindowHost& m_host;
     const std::uint16_t m_dongle;

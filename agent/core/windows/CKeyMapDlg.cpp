@@ -126,8 +126,8 @@ void CKeyMapDlg::OnClientChosen(int index) {
     ActivateClient();
 }
 
-std::optional<KeyStroke> CKeyMapDlg::Capture(tw::input::ScanCode key, Field field) {
-    const KeyStrokeCapture capture = captureKeyStroke(key, m_host.context.keyboard);
+std::optional<KeyStroke> CKeyMapDlg::Capture(tw::input::ScanCode key, std::uint32_t modifiers, Field field) {
+    const KeyStrokeCapture capture = captureKeyStroke(key, modifiers, m_host.context.keyboard);
     switch (capture.kind) {
         case KeyStrokeCapture::Kind::Stroke:
             m_view->setFieldText(field, strokeText(capture.stroke));
@@ -142,12 +142,12 @@ std::optional<KeyStroke> CKeyMapDlg::Capture(tw::input::ScanCode key, Field fiel
     return std::nullopt;
 }
 
-void CKeyMapDlg::OnSourceKey(tw::input::ScanCode key) {
-    if (auto stroke = Capture(key, Field::Source)) m_source = stroke;
+void CKeyMapDlg::OnSourceKey(tw::input::ScanCode key, std::uint32_t modifiers) {
+    if (auto stroke = Capture(key, modifiers, Field::Source)) m_source = stroke;
 }
 
-void CKeyMapDlg::OnReplacementKey(tw::input::ScanCode key) {
-    if (auto stroke = Capture(key, Field::Replacement)) m_replacement = stroke;
+void CKeyMapDlg::OnReplacementKey(tw::input::ScanCode key, std::uint32_t modifiers) {
+    if (auto stroke = Capture(key, modifiers, Field::Replacement)) m_replacement = stroke;
 }
 
 void CKeyMapDlg::OnReplacementFocus() {

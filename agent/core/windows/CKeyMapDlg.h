@@ -35,8 +35,8 @@ class CKeyMapDlg final : public IKeyMapEvents {
     int DoModal();
 
     void OnClientChosen(int index) override;
-    void OnSourceKey(tw::input::ScanCode key) override;
-    void OnReplacementKey(tw::input::ScanCode key) override;
+    void OnSourceKey(tw::input::ScanCode key, std::uint32_t modifiers) override;
+    void OnReplacementKey(tw::input::ScanCode key, std::uint32_t modifiers) override;
     void OnReplacementFocus() override;
     void OnReplacementFromList(bool fromList) override;
     void OnFixedChosen(int index) override;
@@ -54,7 +54,8 @@ class CKeyMapDlg final : public IKeyMapEvents {
     void ActivateClient();
     void RefreshList();
     void SelectKey(std::uint16_t keyIndex);
-    std::optional<KeyStroke> Capture(tw::input::ScanCode key, IKeyMapView::Field field);
+    std::optional<KeyStroke> Capture(tw::input::ScanCode key, std::uint32_t modifiers,
+                                     IKeyMapView::Field field);
 
     const WindowHost& m_host;
     IKeyMap& m_keyMap;

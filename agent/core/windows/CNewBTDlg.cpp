@@ -23,8 +23,8 @@ void CNewBTDlg::Show() {
     m_view->show();
 }
 
-void CNewBTDlg::OnHotkeyKey(tw::input::ScanCode key) {
-    const HotkeyCapture capture = captureHotkey(key, m_host.context.keyboard);
+void CNewBTDlg::OnHotkeyKey(tw::input::ScanCode key, std::uint32_t modifiers) {
+    const HotkeyCapture capture = captureHotkey(key, modifiers, m_host.context.keyboard);
     if (capture.kind == HotkeyCapture::Kind::Text) m_view->setHotkeyText(tw::Utf8FromWide(capture.text));
     if (capture.kind == HotkeyCapture::Kind::FocusNext) m_view->moveFocus(true);
     if (capture.kind == HotkeyCapture::Kind::FocusPrevious) m_view->moveFocus(false);

@@ -18,7 +18,7 @@ class CNewBTDlg final : public INewBTEvents {
 
     void Show();
 
-    void OnHotkeyKey(tw::input::ScanCode key) override;
+    void OnHotkeyKey(tw::input::ScanCode key, std::uint32_t modifiers) override;
     void OnClose() override;
 
   private:

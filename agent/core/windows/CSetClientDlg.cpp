@@ -71,9 +71,9 @@ std::wstring CSetClientDlg::ShownHotkey(int slot) const {
     return m_host.context.config.GetConfigValueSZ(m_dongle, configKey(HOTKEY_Client1, slot));
 }
 
-void CSetClientDlg::OnHotkeyKey(int slot, tw::input::ScanCode key) {
+void CSetClientDlg::OnHotkeyKey(int slot, tw::input::ScanCode key, std::uint32_t modifiers) {
     if (slot < 0 || slot >= kClientSlots || !m_configured[slot]) return;
-    const HotkeyCapture capture = captureHotkey(key, m_host.context.keyboard);
+    const HotkeyCapture capture = captureHotkey(key, modifiers, m_host.context.keyboard);
     switch (capture.kind) {
         case HotkeyCapture::Kind::Text:
             m_captured[slot] = capture.text;

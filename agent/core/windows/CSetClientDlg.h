@@ -26,7 +26,7 @@ class CSetClientDlg final : public ISetClientEvents {
     std::uint16_t Dongle() const { return m_dongle; }
     void Show();
 
-    void OnHotkeyKey(int slot, tw::input::ScanCode key) override;
+    void OnHotkeyKey(int slot, tw::input::ScanCode key, std::uint32_t modifiers) override;
     void OnSpecialKeys() override;
     void OnUnpair(int slot) override;
     void OnOk() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,9 @@ struct HotKeyTexts {
 class IHotKeyEvents {
   public:
     virtual ~IHotKeyEvents() = default;
-    // A key went down in field 1145 or 1146.
-    virtual void OnNameKey(tw::input::ScanCode key) = 0;
-    virtual void OnDisconnectKey(tw::input::ScanCode key) = 0;
+    // A key went down in field 1145 or 1146, with the modifiers its event carries (CParseKey's mask bits).
+    virtual void OnNameKey(tw::input::ScanCode key, std::uint32_t modifiers) = 0;
+    virtual void OnDisconnectKey(tw::input::ScanCode key, std::uint32_t modifiers) = 0;
     virtual void OnDisconnectUse(bool checked) = 0;
     virtual void OnOk() = 0;
     virtual void OnCancel() = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,9 +57,10 @@ class IKeyMapEvents {
     virtual ~IKeyMapEvents() = default;
     // The client combo's entry `index` was chosen.
     virtual void OnClientChosen(int index) = 0;
-    // A key went down in the source or the replacement field.
-    virtual void OnSourceKey(tw::input::ScanCode key) = 0;
-    virtual void OnReplacementKey(tw::input::ScanCode key) = 0;
+    // A key went down in the source or the replacement field, with the modifiers its event carries
+    // (CParseKey's mask bits).
+    virtual void OnSourceKey(tw::input::ScanCode key, std::uint32_t modifiers) = 0;
+    virtual void OnReplacementKey(tw::input::ScanCode key, std::uint32_t modifiers) = 0;
     // The replacement field got the focus.
     virtual void OnReplacementFocus() = 0;
     // Radio 1066 (false) or 1067 (true).

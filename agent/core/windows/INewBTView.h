@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,8 @@ struct NewBTTexts {
 class INewBTEvents {
   public:
     virtual ~INewBTEvents() = default;
-    virtual void OnHotkeyKey(tw::input::ScanCode key) = 0;
+    // A key went down in the hotkey field, with the modifiers its event carries (CParseKey's mask bits).
+    virtual void OnHotkeyKey(tw::input::ScanCode key, std::uint32_t modifiers) = 0;
     // OK, Cancel or the window's close.
     virtual void OnClose() = 0;
 };

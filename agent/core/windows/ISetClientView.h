@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -49,8 +50,9 @@ struct ClientSlotView {
 class ISetClientEvents {
   public:
     virtual ~ISetClientEvents() = default;
-    // A key pressed in a slot's hotkey field (which takes every key).
-    virtual void OnHotkeyKey(int slot, tw::input::ScanCode key) = 0;
+    // A key pressed in a slot's hotkey field (which takes every key), with the modifiers its event
+    // carries (CParseKey's mask bits).
+    virtual void OnHotkeyKey(int slot, tw::input::ScanCode key, std::uint32_t modifiers) = 0;
     virtual void OnSpecialKeys() = 0;
     virtual void OnUnpair(int slot) = 0;
     virtual void OnOk() = 0;
