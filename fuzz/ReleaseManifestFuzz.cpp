@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "agent/core/ReleaseManifest.h"
-#include "agent/core/ReleasePath.h"
+#include "agent/core/updates/ReleaseManifest.h"
+#include "agent/core/updates/ReleasePath.h"
 
 namespace {
 
