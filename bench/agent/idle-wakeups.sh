@@ -4,15 +4,16 @@
 # tray. Counts each thread's context switches and the process's CPU time over a window of SECONDS (30).
 #   bench/agent/idle-wakeups.sh [BUILD_BIN_DIR] [SECONDS]
 # A thread that sleeps and wakes once counts one voluntary switch; one that waits for a reply (a dongle's
-# answer, a socket) counts one more per wait. "wake-ups" adds the switches of every thread except the waits
-# of the polling thread for the dongle's replies, which it spends inside its one wake-up per cycle: those are
-# shown apart, per cycle.
+# answer, a socket) counts one more per wait. The polling thread's cycle is the dongle's poll and its waits
+# for the replies: it is shown on its own, and the goal is about every other thread (at most 15 a second).
+# Threads are counted by id: several share a name (those that never set one carry the program's).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 bin=${1:-$root/build/bin}
 seconds=${2:-30}
 
 . "$root/tests/support/desktop-session.sh"
+fail() { echo "$1" >&2; exit 1; }
 start_tray
 start_daemon --interface 2.1
 ctl client-add 11:22:33:44:55:66 --pin 0000 >/dev/null
@@ -20,19 +21,18 @@ ctl client-add 11:22:33:44:55:66 --pin 0000 >/dev/null
 "$bin/VandroAir" -as >"$dir/agent.log" 2>&1 &
 pids+=($!)
 agent=$!
-for _ in $(seq 400); do grep -q 'All initial job' "$dir/agent.log" && break; sleep 0.05; done
+wait_for "the agent did not finish its start" grep -q 'All initial job' "$dir/agent.log"
 ctl client-connect 11:22:33:44:55:66 >/dev/null
-for _ in $(seq 400); do grep -q 'Start Hooking' "$dir/agent.log" && break; sleep 0.05; done
-grep -q 'Start Hooking' "$dir/agent.log" || { echo "the client's connection did not start forwarding" >&2; exit 1; }
+wait_for "the client's connection did not start forwarding" grep -q 'Start Hooking' "$dir/agent.log"
 sleep 2  # let the start settle
 
-# name voluntary involuntary, one line per thread
+# tid name voluntary involuntary, one line per thread
 switches() {
   for task in /proc/"$agent"/task/*; do
-    printf '%s %s %s\n' "$(tr ' ' _ <"$task/comm")" \
+    printf '%s %s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm")" \
       "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")" \
       "$(awk '/^nonvoluntary_ctxt_switches/ { print $2 }' "$task/status")"
-  done | sort
+  done 2>/dev/null
 }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$agent/stat"; }
 
@@ -44,18 +44,23 @@ ticks_after=$(cpu_ticks)
 hz=$(getconf CLK_TCK)
 
 echo "VandroAir idle, one client connected and forwarding, over $seconds s:"
-join -a 2 "$dir/before" "$dir/after" | awk -v s="$seconds" '
-  NF == 5 { v = $4 - $2; n = $5 - $3 } NF == 3 { v = $2; n = $3 }
-  { v_by[$1] += v; n_by[$1] += n }
+# A thread that began during the window counts from zero; one that ended during it is left out.
+awk -v s="$seconds" '
+  NR == FNR { v0[$1] = $3; n0[$1] = $4; next }
+  {
+    v = $3 - v0[$1]; n = $4 - n0[$1]
+    v_by[$2] += v; n_by[$2] += n; threads[$2]++
+    total += v
+  }
   END {
-    for (name in v_by) {
-      printf "  %-16s %7.2f wake-ups/s (%.2f involuntary/s)\n", name, v_by[name] / s, n_by[name] / s
-      total += v_by[name]
-    }
+    for (name in v_by)
+      printf "  %-18s %7.2f wake-ups/s (%d threads; %.2f involuntary/s)\n", \
+        name, v_by[name] / s, threads[name], n_by[name] / s | "sort"
+    close("sort")
     polling = v_by["tw-polling"]
-    printf "  all threads      %7.2f context switches/s\n", total / s
-    printf "  wake-ups         %7.2f /s (the polling thread counted once per 100 ms cycle: %.1f switches a cycle)\n", \
-      (total - polling) / s + 10, polling / s / 10
-  }'
+    printf "  polling thread     %7.2f wake-ups/s (%.1f per 100 ms cycle)\n", polling / s, polling / s / 10
+    printf "  beyond the polling %7.2f wake-ups/s (goal: at most 15) %s\n", (total - polling) / s, \
+      (total - polling) / s <= 15 ? "met" : "MISSED"
+  }' "$dir/before" "$dir/after"
 awk -v a="$ticks_after" -v b="$ticks_before" -v hz="$hz" -v s="$seconds" \
-  'BEGIN { printf "  CPU time         %7.3f s (%.2f %% of one core)\n", (a - b) / hz, 100 * (a - b) / hz / s }'
+  'BEGIN { printf "  CPU time           %7.3f s (%.2f %% of one core)\n", (a - b) / hz, 100 * (a - b) / hz / s }'
