@@ -1,7 +1,8 @@
 // How long the agent takes to forward: from an XTest event to the word the virtual dongle's client
 // receives, through the loaded hook library, the forwarding session's thread and the hook thread. Each
 // iteration is one key event or one pointer move; the counters give the
-// median and the 99th percentile in microseconds.
+// median and the 99th percentile in microseconds. For keys, the X server's own delivery of the same event
+// to another client is timed alongside (x_median_us, x_p99_us), so that both figures see the same load.
 //
 // The pointer's words leave at most every 8 ms; here the rig's virtual time is moved on meanwhile, so the
 // figure is the path alone and a real move may wait up to 8 ms more for its slot.
@@ -13,14 +14,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/x11/ForwardingSupport.h"
 #include "platform/x11/XConnection.h"
 #include "tests/agent/ForwardingRig.h"
 
 // Last: Xlib's macros (None, Bool) break the test framework's headers.
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 
 namespace {
@@ -57,57 +61,122 @@ struct Forwarding {
     }
     Display* display() { return connection->display(); }
 
-    // Sends one event and measures until the client has a word; `step` is the main thread's share.
-    std::optional<Clock::duration> timeTo(const std::function<void()>& send,
-                                          const std::function<void()>& step) {
+    // Sends one event and measures until the client has a word; `step` is the main thread's share. When
+    // `alsoArrived` is given, the loop also waits for it and puts its time into `alsoTaken`.
+    std::optional<Clock::duration> timeTo(const std::function<void()>& send, const std::function<void()>& step,
+                                          const std::function<bool()>& alsoArrived = {},
+                                          std::optional<Clock::duration>* alsoTaken = nullptr) {
         tw::sim::SimClient& client = rig.client();
         client.clearLog();
+        std::optional<Clock::duration> taken;
         const auto start = Clock::now();
         send();
         XFlush(display());
-        while (client.log().empty()) {
+        while (!taken || (alsoArrived && !*alsoTaken)) {
+            if (alsoArrived && !*alsoTaken && alsoArrived()) *alsoTaken = Clock::now() - start;
+            if (!taken && !client.log().empty()) taken = Clock::now() - start;
             step();
             if (Clock::now() - start > kGiveUp) return std::nullopt;
             // The threads on the way may share this core.
             std::this_thread::yield();
         }
-        return Clock::now() - start;
+        return taken;
     }
 };
 
-void report(benchmark::State& state, std::vector<Clock::duration>& samples) {
+// Another client of the X server that sees key events as the hook library does, by their raw events. It
+// is read in the loop that waits for the client's word, so that both arrivals are found the same way.
+class RawKeyWatch {
+  public:
+    // Null without XInput 2.2.
+    static std::unique_ptr<RawKeyWatch> open() {
+        auto connection = tw::x11::XConnection::open();
+        int opcode = 0;
+        if (!connection || !tw::x11::hasXInput22(connection->display(), opcode)) return nullptr;
+        Display* display = connection->display();
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_RawKeyPress);
+        XISetMask(bits, XI_RawKeyRelease);
+        // Every device: while the agent's grab is on, the master devices' copies go to the agent alone.
+        XIEventMask mask{XIAllDevices, static_cast<int>(sizeof bits), bits};
+        XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+        XSync(display, False);
+        return std::unique_ptr<RawKeyWatch>(new RawKeyWatch(std::move(connection), opcode));
+    }
+
+    // Whether the key's raw event has come, without waiting.
+    bool arrived(unsigned keycode, bool press) {
+        Display* display = m_connection->display();
+        bool found = false;
+        while (!found && XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != GenericEvent || event.xcookie.extension != m_opcode ||
+                !XGetEventData(display, &event.xcookie)) {
+                continue;
+            }
+            const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
+            // A device's own event (the physical or XTest device), not a master's copy of it.
+            found = raw->deviceid == raw->sourceid && static_cast<unsigned>(raw->detail) == keycode &&
+                    event.xcookie.evtype == (press ? XI_RawKeyPress : XI_RawKeyRelease);
+            XFreeEventData(display, &event.xcookie);
+        }
+        return found;
+    }
+
+  private:
+    RawKeyWatch(std::unique_ptr<tw::x11::XConnection> connection, int opcode)
+        : m_connection(std::move(connection)), m_opcode(opcode) {}
+
+    std::unique_ptr<tw::x11::XConnection> m_connection;
+    int m_opcode;
+};
+
+void report(benchmark::State& state, std::vector<Clock::duration>& samples, const std::string& prefix = "") {
     std::sort(samples.begin(), samples.end());
     const auto microseconds = [&](std::size_t i) {
         return std::chrono::duration<double, std::micro>(samples[i]).count();
     };
-    state.counters["median_us"] = microseconds(samples.size() / 2);
-    state.counters["p99_us"] = microseconds(samples.size() * 99 / 100);
+    state.counters[prefix + "median_us"] = microseconds(samples.size() / 2);
+    state.counters[prefix + "p99_us"] = microseconds(samples.size() * 99 / 100);
 }
 
-// Presses and releases of A in turn, each timed to its own word.
+// Presses and releases of A in turn, each timed to its own word and to its raw event at another client.
 void BM_XTestKeyToDongleWord(benchmark::State& state) {
     Forwarding* forwarding = Forwarding::start(state);
     if (forwarding == nullptr) return;
     Forwarding& f = *forwarding;
+    const std::unique_ptr<RawKeyWatch> watch = RawKeyWatch::open();
+    if (!watch) {
+        state.SkipWithError("the display has no XInput 2.2");
+        return;
+    }
     const unsigned keycode = XKeysymToKeycode(f.display(), 'a');
     std::vector<Clock::duration> samples;
+    std::vector<Clock::duration> serverSamples;
     bool press = true;
     for (auto _ : state) {
+        std::optional<Clock::duration> server;
         const auto taken = f.timeTo([&] { XTestFakeKeyEvent(f.display(), keycode, press, CurrentTime); },
-                                    [&] { f.rig.a.window->PumpMessages(); });
+                                    [&] { f.rig.a.window->PumpMessages(); },
+                                    [&] { return watch->arrived(keycode, press); }, &server);
         if (!taken) {
-            state.SkipWithError("a key event never reached the dongle");
+            state.SkipWithError("a key event never reached the dongle or the other client");
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(*taken).count());
         samples.push_back(*taken);
+        serverSamples.push_back(*server);
         press = !press;
     }
     if (!press) {
         XTestFakeKeyEvent(f.display(), keycode, False, CurrentTime);
         XSync(f.display(), False);
     }
-    if (!samples.empty()) report(state, samples);
+    if (!samples.empty()) {
+        report(state, samples);
+        report(state, serverSamples, "x_");
+    }
 }
 BENCHMARK(BM_XTestKeyToDongleWord)->Iterations(kEvents)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
