@@ -16,41 +16,21 @@ seconds=${2:-30}
 fail() { echo "$1" >&2; exit 1; }
 start_tray
 start_daemon --interface 2.1
-ctl client-add 11:22:33:44:55:66 --pin 0000 >/dev/null
-
-"$bin/VandroAir" -as >"$dir/agent.log" 2>&1 &
-pids+=($!)
-agent=$!
-wait_for "the agent did not finish its start" grep -q 'All initial job' "$dir/agent.log"
-ctl client-connect 11:22:33:44:55:66 >/dev/null
-wait_for "the client's connection did not start forwarding" grep -q 'Start Hooking' "$dir/agent.log"
+start_forwarding_agent
 sleep 2  # let the start settle
 
-# tid name voluntary involuntary, one line per thread
-switches() {
-  for task in /proc/"$agent"/task/*; do
-    printf '%s %s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm")" \
-      "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")" \
-      "$(awk '/^nonvoluntary_ctxt_switches/ { print $2 }' "$task/status")"
-  done 2>/dev/null
-}
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$agent/stat"; }
-
-switches >"$dir/before"
-ticks_before=$(cpu_ticks)
+threads "$agent" >"$dir/before"
 sleep "$seconds"
-switches >"$dir/after"
-ticks_after=$(cpu_ticks)
-hz=$(getconf CLK_TCK)
+threads "$agent" >"$dir/after"
 
 echo "VandroAir idle, one client connected and forwarding, over $seconds s:"
 # A thread that began during the window counts from zero; one that ended during it is left out.
 awk -v s="$seconds" '
-  NR == FNR { v0[$1] = $3; n0[$1] = $4; next }
+  NR == FNR { v0[$1] = $3; n0[$1] = $4; c0[$1] = $5; next }
   {
     v = $3 - v0[$1]; n = $4 - n0[$1]
     v_by[$2] += v; n_by[$2] += n; threads[$2]++
-    total += v
+    total += v; cpu += $5 - c0[$1]
   }
   END {
     for (name in v_by)
@@ -61,6 +41,5 @@ awk -v s="$seconds" '
     printf "  polling thread     %7.2f wake-ups/s (%.1f per 100 ms cycle)\n", polling / s, polling / s / 10
     printf "  beyond the polling %7.2f wake-ups/s (goal: at most 15) %s\n", (total - polling) / s, \
       (total - polling) / s <= 15 ? "met" : "MISSED"
+    printf "  CPU time           %7.3f s (%.2f %% of one core)\n", cpu / 1000, cpu / s / 10
   }' "$dir/before" "$dir/after"
-awk -v a="$ticks_after" -v b="$ticks_before" -v hz="$hz" -v s="$seconds" \
-  'BEGIN { printf "  CPU time           %7.3f s (%.2f %% of one core)\n", (a - b) / hz, 100 * (a - b) / hz / s }'

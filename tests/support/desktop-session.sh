@@ -5,6 +5,11 @@
 # on exit. start_tray adds a tray host at the screen's top right; start_daemon ARGS... a tw-dongle-sim daemon
 # from $bin (its serve options after the socket and state), with ctl its control command. wait_for WHAT
 # COMMAND... runs the command until it succeeds, for 20 s at most, then calls the script's fail with WHAT.
+# start_forwarding_agent starts VandroAir from $bin on the daemon's dongle with a client it connects, and
+# returns once input goes to that client (agent: its pid; $dir/agent.log: its log). threads PID prints a
+# line per thread of the process: id, name (spaces as _), voluntary and involuntary context switches, CPU
+# time in milliseconds (the scheduler's own account, not ticks: a thread that wakes often for a moment
+# falls between ticks).
 dir=$(mktemp -d)
 pids=()
 cleanup() {
@@ -53,4 +58,23 @@ wait_for() {
   shift
   for _ in $(seq 400); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
   fail "$what"
+}
+
+start_forwarding_agent() {
+  ctl client-add 11:22:33:44:55:66 --pin 0000 >/dev/null
+  "$bin/VandroAir" -as >"$dir/agent.log" 2>&1 &
+  pids+=($!)
+  agent=$!
+  wait_for "the agent did not finish its start" grep -q 'All initial job' "$dir/agent.log"
+  ctl client-connect 11:22:33:44:55:66 >/dev/null
+  wait_for "the client's connection did not start forwarding" grep -q 'Start Hooking' "$dir/agent.log"
+}
+
+threads() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    printf '%s %s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm")" \
+      "$(awk '/^voluntary_ctxt_switches/ { v = $2 } /^nonvoluntary_ctxt_switches/ { n = $2 } END { print v, n }' "$task/status")" \
+      "$(awk '/^se.sum_exec_runtime/ { print $3 }' "$task/sched")"
+  done 2>/dev/null
 }
