@@ -1,10 +1,12 @@
 // Moves the pointer by XTest relative motion at a steady rate, as a fast mouse would, for the motion
 // benchmark (motion-1khz.sh):
 //   xtest_motion RATE COUNT
-// sends COUNT moves, one every 1/RATE s on absolute deadlines, and prints what it sent:
+// waits until another client holds the pointer (the agent's grab: from then on every move is taken), sends
+// COUNT moves, one every 1/RATE s on absolute deadlines, and prints what it sent:
 //   sent dx=SUM dy=SUM moves=COUNT seconds=S late=N
-// (late: moves that left more than one period after their deadline). The steps go round a short cycle in
-// both directions, all smaller than the four pixels the pointer's sensitivity would scale.
+// (late: moves that left more than one period after their deadline). With COUNT 0 it only waits. The
+// steps go round a short cycle in both directions, all smaller than the four pixels the pointer's
+// sensitivity would scale.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +21,26 @@
 namespace {
 
 constexpr int kSteps[][2] = {{1, -1}, {2, 1}, {-1, 2}, {3, -3}, {1, 1}, {-2, 1}, {1, 0}, {0, -2}};
+constexpr auto kGrabPatience = std::chrono::seconds(20);
+// Out of step with the agent's own retries of a refused grab.
+constexpr auto kGrabRetry = std::chrono::milliseconds(23);
+
+// A probe that finds the pointer free holds it for a moment; a grab the agent is refused meanwhile it tries
+// again.
+bool pointerHeldElsewhere(Display* display) {
+    const int result = XGrabPointer(display, DefaultRootWindow(display), False, 0, GrabModeAsync, GrabModeAsync,
+                                    None, None, CurrentTime);
+    if (result == GrabSuccess) XUngrabPointer(display, CurrentTime);
+    XSync(display, False);
+    return result == AlreadyGrabbed;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const long rate = argc == 3 ? std::strtol(argv[1], nullptr, 10) : 0;
     const long count = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 0;
-    if (rate <= 0 || count <= 0) {
+    if (rate <= 0 || count < 0) {
         std::fprintf(stderr, "usage: xtest_motion RATE COUNT\n");
         return 2;
     }
@@ -37,6 +52,15 @@ int main(int argc, char** argv) {
     }
     Display* display = connection->display();
     tw::sys::RealClock clock;
+    const auto patience = clock.now() + kGrabPatience;
+    while (!pointerHeldElsewhere(display)) {
+        if (clock.now() > patience) {
+            std::fprintf(stderr, "xtest_motion: nobody took the pointer\n");
+            return 1;
+        }
+        clock.sleepFor(kGrabRetry);
+    }
+    if (count == 0) return 0;
     const auto period = std::chrono::nanoseconds(std::chrono::seconds(1)) / rate;
     const auto start = clock.now();
     long dx = 0;

@@ -19,9 +19,9 @@ start_forwarding_agent
 
 # dx dy: the motion the client has received so far
 received() { ctl log | awk '$4 == "pointer" && $5 == "x" { x += $6 } $4 == "pointer" && $5 == "y" { y += $6 } END { print x + 0, y + 0 }'; }
-# Motion reaches the client once the agent has taken the pointer.
-xdotool mousemove_relative -- 1 1
-wait_for "no motion reached the client" test "$(received)" != "0 0"
+# Every move is taken once the agent holds the pointer.
+"$bin/xtest_motion" "$rate" 0 || fail "the agent did not take the pointer"
+sleep 2  # let the start settle
 read -r x0 y0 <<<"$(received)"
 words0=$(ctl log | grep -c ' pointer x ' || true)
 
