@@ -234,7 +234,7 @@ void CVexmoorDlg::startThreads() {
     if (!m_session.Start(m_queue)) {
         m_views.messageBox("Failed to create Event Thread!", Text(str::kAppTitle), MessageBoxKind::Error);
     }
-    if (!m_hookThreadObject.Start()) {
+    if (!m_hookThreadObject.Start(m_session.Queue())) {
         m_views.messageBox("Failed to create Hook Thread!", Text(str::kAppTitle), MessageBoxKind::Error);
     }
 }

@@ -189,9 +189,11 @@ class AgentRig {
     // Everything given to the agent's threads so far has been handled: the forwarding session's requests
     // and input, the words it made of them, and what the session made of the answers.
     void settle() {
+        CHookThread& hook = window->HookThreadObject();
         for (int round = 0; round < 3; ++round) {
+            hook.Sync();
             session().Sync();
-            ASSERT_TRUE(window->HookThreadObject().WaitSent(window->HookThreadObject().Posted(), std::chrono::seconds(10)));
+            ASSERT_TRUE(hook.WaitSent(hook.Posted(), std::chrono::seconds(10)));
         }
     }
     // The polling thread's jobs, as its thread would run them, until none is left.

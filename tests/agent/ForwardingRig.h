@@ -144,9 +144,11 @@ class ForwardingRig {
                                           (extended ? tw::hook::kKeyExtended : 0) |
                                           (released ? tw::hook::kKeyReleased : 0));
     }
-    // Input as the hook library posts it.
+    // Input as the hook library posts it: keys to its owner thread (the session's), the pointer to its agent
+    // window (the hook thread's).
     void input(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-        a.runtime.post(a.session().Queue(), message, wParam, lParam);
+        const bool key = message == tw::hook::WM_HOOK_KEY;
+        a.runtime.post(key ? a.session().Queue() : a.window->HookThreadObject().Queue(), message, wParam, lParam);
     }
     void key(unsigned virtualKey, std::uint8_t scan, bool extended, bool released) {
         input(tw::hook::WM_HOOK_KEY, virtualKey, keyFlags(scan, extended, released));

@@ -91,6 +91,10 @@ CHookLibrary::Status CForwardingSession::LoadHookLibrary(const std::filesystem::
     return m_hookLibrary.Load(programFolder, fileName, Queue());
 }
 
+void CForwardingSession::SetSensitivity(std::uint32_t sensitivity) {
+    m_sender.SetSensitivity(sensitivity);
+}
+
 void CForwardingSession::SetKeyMap(IKeyMap* keyMap) {
     m_keyMap.store(keyMap, std::memory_order_relaxed);
     post([this, keyMap] { m_keys.SetKeyMap(keyMap); });
@@ -243,9 +247,6 @@ void CForwardingSession::onMessage(const tw::msg::Message& message) {
         case WM_HOOK_WHEEL:
             onWheel(message.wParam);
             break;
-        case WM_HOOK_MOTION:
-            onMotion(static_cast<int>(static_cast<std::intptr_t>(message.wParam)), static_cast<int>(message.lParam));
-            break;
         case kRunTask: {
             std::function<void()> task;
             {
@@ -362,7 +363,6 @@ void CForwardingSession::onButton(std::uint32_t message, std::intptr_t data) {
             bit = kButtonRight;
             index = 3;
             down = message == WM_RBUTTONDOWN;
-            m_motionLog = down;
             break;
         case WM_XBUTTONDOWN:
         case WM_XBUTTONUP:
@@ -396,22 +396,6 @@ void CForwardingSession::sendToMouseTargets(std::uint16_t word) {
             m_sender.Send(targets.dongles[i], word);
         }
     }
-}
-
-void CForwardingSession::onMotion(int x, int y) {
-    if (m_phase != Phase::Forwarding || !(m_mode & tw::hook::kModeMouseCapture)) {
-        return;
-    }
-    int dx = 0;
-    int dy = 0;
-    // Taken even during a switch, so that the next move counts from where the mouse is.
-    if (!m_pointer.MotionTo(x, y, dx, dy) || m_switch) {
-        return;
-    }
-    if (m_motionLog) {
-        logger().print(__FILE__, __LINE__, "%z5Motion: (%d, %d)  \n", dx, dy);
-    }
-    m_sender.AddMotion(dx, dy);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -449,11 +433,11 @@ void CForwardingSession::start() {
     }
     m_keys.Clear();
     m_buttons = 0;
-    m_motionLog = false;
 
     // A desktop that would not give the keyboard or the pointer (another program holds it) must not leave
     // keys going to both sides: input stays on the PC.
-    const bool hooked = m_hookLibrary.installHook(Queue()) != 0 &&
+    // The pointer's reports go to the hook thread, which sends the motion; the keys come here.
+    const bool hooked = m_hookLibrary.installHook(m_sender.Queue()) != 0 &&
                         static_cast<std::uint32_t>(m_hookLibrary.setMode(m_mode)) == m_mode;
     if (!hooked) {
         m_hookLibrary.setMode(0);
@@ -471,13 +455,18 @@ void CForwardingSession::start() {
     postMain(UM_LOCK_WINDOW, 1);
     postMain(UM_MINIBAR, 1);
     postMain(UM_MINIBAR_UPDATE, 0);
-    if (mouse) {
-        std::vector<std::uint16_t> pointerTargets;
-        for (std::uint16_t i = 0; i < m_targets.dongles.count; ++i) {
-            if (m_targets.dongles.mouseEnable[i]) pointerTargets.push_back(m_targets.dongles.dongles[i]);
-        }
-        m_sender.StartMotion(std::move(pointerTargets), m_pointer.ParkX(), m_pointer.ParkY());
+    startMotion();
+}
+
+void CForwardingSession::startMotion() {
+    if (!(m_mode & tw::hook::kModeMouseCapture)) {
+        return;
     }
+    std::vector<std::uint16_t> pointerTargets;
+    for (std::uint16_t i = 0; i < m_targets.dongles.count; ++i) {
+        if (m_targets.dongles.mouseEnable[i]) pointerTargets.push_back(m_targets.dongles.dongles[i]);
+    }
+    m_sender.StartMotion(std::move(pointerTargets), m_pointer.ParkX(), m_pointer.ParkY(), m_pointer.Scale());
 }
 
 void CForwardingSession::end(EndReason reason) {
@@ -496,9 +485,8 @@ void CForwardingSession::end(EndReason reason) {
     m_hookLibrary.uninstallHook();
     logger().print(__FILE__, __LINE__, "%z4\t<<<<<<<<<<<< Stop Hooking >>>>>>>>>>>>>>>");
     logger().print(__FILE__, __LINE__, "%z5[DEBUG] Forwarding ended (%d).\n", static_cast<int>(reason));
-    // Then every client lets go of what it holds, and the motion stops.
+    // Then the motion stops, and every client lets go of what it holds.
     releaseTargets();
-    m_sender.StopMotion();
     CConfigMgr& config = m_context.config;
     for (const unsigned key : {tw::input::vk::Shift, tw::input::vk::Control, tw::input::vk::Menu, tw::input::vk::LWin}) {
         config.SetModifierState(true, key);
@@ -519,6 +507,7 @@ void CForwardingSession::end(EndReason reason) {
 }
 
 void CForwardingSession::releaseTargets() {
+    m_sender.StopMotion();
     const DevHotkey& targets = m_targets.dongles;
     for (std::uint16_t i = 0; i < targets.count; ++i) {
         m_sender.ReleaseAll(targets.dongles[i]);
@@ -675,6 +664,8 @@ void CForwardingSession::warp(const DevHotkey& record) {
     setTargets(record);
     if (!m_connected[next]) {
         requestConnect(next, std::nullopt, false, Purpose::Forward, false);
+    } else {
+        startMotion();
     }
     logger().print(__FILE__, __LINE__, "%z5[DEBUG] Warp to other device: [%d] \n", previous);
 }
@@ -706,6 +697,7 @@ void CForwardingSession::switchTo(std::uint16_t dongle, const BDAddr& address, P
         if (elsewhere) releaseTargets();
         makeCurrent(dongle);
         resolveClient(dongle);
+        if (elsewhere) startMotion();
         if (purpose == Purpose::Forward && m_phase == Phase::Local) waitForModifiers();
         return;
     }
@@ -780,7 +772,9 @@ void CForwardingSession::onConnectDone(std::uint32_t token, std::uint16_t dongle
     resolveClient(dongle);
     logger().print(__FILE__, __LINE__, "%z5*** Conn Count: %d ****\n", m_hooks.PairedCount(dongle));
     postMain(UM_CONN_STATE, dongle, static_cast<std::intptr_t>(state));
-    if (m_phase == Phase::Local && done.purpose == Purpose::Forward) {
+    if (m_phase == Phase::Forwarding) {
+        startMotion();
+    } else if (done.purpose == Purpose::Forward) {
         waitForModifiers();
     }
 }

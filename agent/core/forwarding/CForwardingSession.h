@@ -45,11 +45,13 @@ class IKeyMap;
 //
 // The session's thread never waits for a dongle or for the user: words go to the hook thread (in order),
 // connection changes and the wait for the modifiers to the polling thread, notices to the main window,
-// which shows them once input is back on the PC.
+// which shows them once input is back on the PC. The pointer's moves go from the hook library to the hook
+// thread, which sends them while the session has motion on; buttons and wheel come on from there.
 //
 // Threads:
-// - The session thread handles the hook library's input (its queue is the hook library's owner thread
-//   and agent window), the requests, the polling thread's reports and the results of the jobs it gave.
+// - The session thread handles the hook library's keys (its queue is the hook library's owner thread),
+//   the buttons and wheel the hook thread passes on, the requests, the polling thread's reports and the
+//   results of the jobs it gave.
 // - Requests (Request..., SelectDongle ... Learn) come from any thread and only post. DonglesOpened,
 //   EndAndWait and Sync wait for the session thread, which never waits for them: the UI thread's.
 // - The views (IsForwarding ... TargetSet) read single atomic words, the target set under its lock.
@@ -85,7 +87,7 @@ class CForwardingSession final : public IConnectionListener {
     const CHookLibrary& HookLibrary() const { return m_hookLibrary; }
     // The key map forwarding applies; set once the dongles are open.
     void SetKeyMap(IKeyMap* keyMap);
-    void SetSensitivity(std::uint32_t sensitivity) { m_pointer.SetSensitivity(sensitivity); }
+    void SetSensitivity(std::uint32_t sensitivity);
 
     // --- Requests ---
     // Input goes to the current dongle's client now (when local).
@@ -146,11 +148,12 @@ class CForwardingSession final : public IConnectionListener {
     bool onHotkey(const KeyEvent& event, std::uint32_t modifiers);
     void onButton(std::uint32_t message, std::intptr_t data);
     void onWheel(std::uintptr_t delta);
-    void onMotion(int x, int y);
     void sendToMouseTargets(std::uint16_t word);
     std::uint32_t modifierMask() const;
 
     void start();
+    // The pointer's motion goes to the target set's pointer dongles.
+    void startMotion();
     void end(EndReason reason);
     void waitForModifiers();
     void onModifiers(std::uint32_t token, bool released);
@@ -200,7 +203,6 @@ class CForwardingSession final : public IConnectionListener {
     std::uint32_t m_mode = 0;
     DesktopSettings m_before;
     std::uint16_t m_buttons = 0;
-    bool m_motionLog = false;
     std::array<std::optional<BDAddr>, kHotkeyDongles> m_connected{};
     // A new client connected: its connection is shown once the pairing sync has named it.
     std::array<bool, kHotkeyDongles> m_shownAfterSync{};

@@ -1,7 +1,9 @@
 #include "agent/core/forwarding/CHookThread.h"
 
 #include <algorithm>
+#include <future>
 
+#include "hook/HookMessages.h"
 #include "lib/base/CLog.h"
 #include "lib/device/HIDTrans.h"
 #include "platform/input/IPointer.h"
@@ -15,11 +17,15 @@ constexpr std::uint32_t kTap = tw::msg::WM_USER + 2;
 constexpr std::uint32_t kReleaseModifiers = tw::msg::WM_USER + 3;
 constexpr std::uint32_t kReleaseAll = tw::msg::WM_USER + 4;
 constexpr std::uint32_t kForget = tw::msg::WM_USER + 5;
-constexpr std::uint32_t kMotion = tw::msg::WM_USER + 6;
+constexpr std::uint32_t kStartMotion = tw::msg::WM_USER + 6;
+constexpr std::uint32_t kStopMotion = tw::msg::WM_USER + 7;
+constexpr std::uint32_t kSync = tw::msg::WM_USER + 8;
 constexpr std::uintptr_t kMotionTimer = 1;
+constexpr std::uintptr_t kParkTimer = 2;
 
 constexpr std::uint16_t kFlush = 0x2000;
 constexpr std::uint16_t kModifiersUp = 0x2700;
+constexpr std::uint16_t kButtons = 0x2800;
 constexpr std::uint16_t kMotionY = 0x1000;
 
 CLog& logger() {
@@ -38,7 +44,8 @@ CHookThread::~CHookThread() {
     Stop();
 }
 
-bool CHookThread::Start() {
+bool CHookThread::Start(tw::msg::QueueId session) {
+    m_session = session;
     return m_thread.Start([this](const tw::msg::Message& message) { onMessage(message); });
 }
 
@@ -79,6 +86,29 @@ std::uint64_t CHookThread::Forget() {
     return post(kForget, 0);
 }
 
+// The dongles as a mask in wParam; the parking point (16 bits each) and the scale in lParam.
+std::uint64_t CHookThread::StartMotion(std::vector<std::uint16_t> dongles, int parkX, int parkY, int scale) {
+    std::uintptr_t mask = 0;
+    for (const std::uint16_t dongle : dongles) {
+        if (dongle < kDongles) mask |= 1u << dongle;
+    }
+    const auto point = static_cast<std::intptr_t>(static_cast<std::uint16_t>(parkX)) |
+                       static_cast<std::intptr_t>(static_cast<std::uint16_t>(parkY)) << 16 |
+                       static_cast<std::intptr_t>(scale & 0xFF) << 32;
+    return post(kStartMotion, mask, point);
+}
+
+std::uint64_t CHookThread::StopMotion() {
+    return post(kStopMotion, 0);
+}
+
+void CHookThread::Sync() {
+    std::promise<void> done;
+    if (m_context.runtime.post(m_thread.ThreadId(), kSync, 0, reinterpret_cast<std::intptr_t>(&done))) {
+        done.get_future().wait();
+    }
+}
+
 bool CHookThread::WaitSent(std::uint64_t place, std::chrono::milliseconds patience) {
     std::unique_lock lock(m_doneLock);
     return m_doneChanged.wait_for(lock, patience, [&] { return m_done >= place; });
@@ -91,6 +121,26 @@ HeldOnClient CHookThread::held(std::uint16_t dongle) const {
 void CHookThread::onMessage(const tw::msg::Message& message) {
     const auto dongle = static_cast<std::uint16_t>(message.wParam);
     switch (message.message) {
+        case tw::hook::WM_HOOK_MOTION:
+            onPosition(static_cast<int>(static_cast<std::intptr_t>(message.wParam)), static_cast<int>(message.lParam));
+            return;
+        case tw::hook::WM_HOOK_BUTTON:
+        case tw::hook::WM_HOOK_WHEEL:
+            m_context.runtime.post(m_session, message.message, message.wParam, message.lParam);
+            return;
+        case tw::msg::WM_TIMER:
+            if (message.wParam == kMotionTimer) {
+                m_slotAwaited = false;
+                motionDue(false);
+            } else {
+                m_parkAwaited = false;
+                parkDue();
+            }
+            updatePending();
+            return;
+        case kSync:
+            reinterpret_cast<std::promise<void>*>(message.lParam)->set_value();
+            return;
         case kWord:
             sendWord(dongle, static_cast<std::uint16_t>(message.lParam));
             break;
@@ -113,10 +163,25 @@ void CHookThread::onMessage(const tw::msg::Message& message) {
             m_held = {};
             m_inDoubt = {};
             break;
-        case kMotion:
-        case tw::msg::WM_TIMER:
-            motionDue();
-            return;  // not a counted post
+        case kStartMotion: {
+            m_motionDongles.clear();
+            for (std::uint16_t d = 0; d < kDongles; ++d) {
+                if (message.wParam & (1u << d)) m_motionDongles.push_back(d);
+            }
+            m_parkX = static_cast<std::int16_t>(message.lParam & 0xFFFF);
+            m_parkY = static_cast<std::int16_t>((message.lParam >> 16) & 0xFFFF);
+            m_motion.Begin(m_parkX, m_parkY, static_cast<int>((message.lParam >> 32) & 0xFF));
+            m_dx = m_dy = 0;
+            m_offPark = false;
+            updatePending();
+            break;
+        }
+        case kStopMotion:
+            m_motionDongles.clear();
+            m_dx = m_dy = 0;
+            m_offPark = false;  // the session parks it as it gives the pointer back
+            updatePending();
+            break;
         default:
             return;
     }
@@ -130,6 +195,9 @@ void CHookThread::sendWord(std::uint16_t dongle, std::uint16_t word) {
         return;
     }
     reassert(dongle);
+    if ((word & 0xFF00) == kButtons && (m_dx != 0 || m_dy != 0)) {
+        motionDue(true);
+    }
     const bool saysState = m_held[dongle].apply(word);
     if (!transmit(dongle, word, saysState ? kAttempts : 1) && saysState) {
         logger().print(__FILE__, __LINE__, "%z4[INFO] Dongle %d did not take word 0x%04x; said again with the next.\n",
@@ -185,91 +253,83 @@ void CHookThread::releaseAll(std::uint16_t dongle) {
 // ---------------------------------------------------------------------------------------------------
 // Motion
 
-void CHookThread::StartMotion(std::vector<std::uint16_t> dongles, int parkX, int parkY) {
-    std::lock_guard lock(m_motionLock);
-    m_motionDongles = std::move(dongles);
-    m_parkX = parkX;
-    m_parkY = parkY;
-    m_dx = m_dy = 0;
+void CHookThread::onPosition(int x, int y) {
+    int dx = 0;
+    int dy = 0;
+    if (m_motionDongles.empty() || !m_motion.MotionTo(x, y, dx, dy)) {
+        return;
+    }
+    m_dx += dx;
+    m_dy += dy;
+    motionDue(false);
+    updatePending();
 }
 
-void CHookThread::AddMotion(int dx, int dy) {
-    bool wake = false;
-    {
-        std::lock_guard lock(m_motionLock);
-        if (m_motionDongles.empty()) {
-            return;
+void CHookThread::motionDue(bool now) {
+    if (m_dx == 0 && m_dy == 0) {
+        return;
+    }
+    const tw::sys::IClock::TimePoint time = m_context.clock.now();
+    if (!now && time < m_nextMotion) {
+        if (!m_slotAwaited) {
+            m_context.runtime.setTimer(m_thread.ThreadId(), kMotionTimer, m_nextMotion - time, false);
+            m_slotAwaited = true;
         }
-        m_dx += dx;
-        m_dy += dy;
-        wake = !m_motionPosted;
-        m_motionPosted = true;
+        return;
     }
-    if (wake) {
-        m_context.runtime.post(m_thread.ThreadId(), kMotion, 0);
-    }
-}
-
-void CHookThread::StopMotion() {
-    std::lock_guard lock(m_motionLock);
-    m_motionDongles.clear();
-    m_dx = m_dy = 0;
-}
-
-bool CHookThread::IsMotionPending() const {
-    std::lock_guard lock(m_motionLock);
-    return m_dx != 0 || m_dy != 0 || m_motionPosted || m_motionSending;
+    m_nextMotion = time + kMotionPeriod;
+    sendMotion();
+    parkDue();
 }
 
 // Motion that adds up beyond what one word carries goes out in several commands; what a dongle did not
-// take is kept for the next send, with what comes meanwhile.
-void CHookThread::motionDue() {
-    const tw::sys::IClock::TimePoint now = m_context.clock.now();
-    if (now < m_nextMotion) {
-        m_context.runtime.setTimer(m_thread.ThreadId(), kMotionTimer, m_nextMotion - now, false);
-        return;
-    }
+// take is kept for the next slot, with what comes meanwhile.
+void CHookThread::sendMotion() {
     int dx = 0;
     int dy = 0;
-    std::vector<std::uint16_t> dongles;
-    int parkX = 0;
-    int parkY = 0;
-    {
-        std::lock_guard lock(m_motionLock);
-        std::swap(dx, m_dx);
-        std::swap(dy, m_dy);
-        m_motionPosted = false;
-        dongles = m_motionDongles;
-        parkX = m_parkX;
-        parkY = m_parkY;
-        m_motionSending = (dx != 0 || dy != 0) && !dongles.empty();
-    }
-    if (!m_motionSending) {
-        return;
-    }
-    m_nextMotion = now + kMotionPeriod;
-    sendMotion(dx, dy, dongles);
-    if (m_context.pointer != nullptr) {
-        m_context.pointer->warp(parkX, parkY);
-    }
-    std::lock_guard lock(m_motionLock);
-    m_motionSending = false;
-}
-
-void CHookThread::sendMotion(int dx, int dy, const std::vector<std::uint16_t>& dongles) {
+    std::swap(dx, m_dx);
+    std::swap(dy, m_dy);
+    m_offPark = true;
     while (dx != 0 || dy != 0) {
         const int stepX = std::clamp(dx, -kMaxMotion, kMaxMotion);
         const int stepY = std::clamp(dy, -kMaxMotion, kMaxMotion);
         const std::uint16_t words[2] = {static_cast<std::uint16_t>(stepX & 0x0FFF),
                                         static_cast<std::uint16_t>(kMotionY | (stepY & 0x0FFF))};
-        for (const std::uint16_t dongle : dongles) {
+        for (const std::uint16_t dongle : m_motionDongles) {
             if (const std::int32_t r = m_context.trans.Device_TxData(dongle, 2, words); r != 0) {
                 trace(r);
-                AddMotion(dx, dy);
+                m_dx += dx;
+                m_dy += dy;
+                motionDue(false);
                 return;
             }
         }
         dx -= stepX;
         dy -= stepY;
     }
+}
+
+// The pointer is not parked after every send: the desktop sees none of its moves, and the hook library's
+// positions do not follow warps, so parking is only what the user sees of the PC's pointer.
+void CHookThread::parkDue() {
+    if (!m_offPark) {
+        return;
+    }
+    const tw::sys::IClock::TimePoint time = m_context.clock.now();
+    if (time < m_nextPark) {
+        if (!m_parkAwaited) {
+            m_context.runtime.setTimer(m_thread.ThreadId(), kParkTimer, m_nextPark - time, false);
+            m_parkAwaited = true;
+        }
+        return;
+    }
+    if (m_context.pointer != nullptr) {
+        m_context.pointer->warp(m_parkX, m_parkY);
+    }
+    m_offPark = false;
+    m_nextPark = time + kParkPeriod;
+}
+
+void CHookThread::updatePending() {
+    m_motionPending.store(m_dx != 0 || m_dy != 0 || m_slotAwaited || m_offPark);
 }

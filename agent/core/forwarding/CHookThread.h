@@ -10,6 +10,7 @@
 
 #include "agent/core/AgentContext.h"
 #include "agent/core/CAgentThread.h"
+#include "agent/core/forwarding/CPointerMotion.h"
 #include "agent/core/forwarding/HeldOnClient.h"
 #include "platform/msg/Message.h"
 #include "platform/sys/IClock.h"
@@ -20,15 +21,20 @@
 // did get the first one (its reply may be what was lost), where a release and a new press would type the
 // key twice. What a word that failed every time was about stays in doubt: before the next word to that
 // dongle its state is said again, and when the session lets go of the client everything is released and
-// flushed. Pointer motion is added up and goes out at most once per 8 ms, and only while there is motion:
-// the thread sleeps while the mouse rests.
+// flushed.
 //
-// Threads: Send, Tap, ReleaseModifiers, ReleaseAll, Forget, StartMotion, AddMotion and StopMotion come from
-// the forwarding session's thread alone and never wait. Everything else of the object runs on the hook
-// thread, which alone sends the session's words and reads the held state. WaitSent is for the threads that
-// must not overtake the words posted so far: the polling thread before it changes a connection, the UI
-// thread before it powers the dongles off. The motion added up is shared with the session's thread under
-// the motion lock.
+// The hook library reports the pointer here (its queue is the library's agent window): each position
+// becomes the client's motion while the session has motion on, added up and sent at most once per 8 ms,
+// and only while there is motion, so the thread sleeps while the mouse rests; the PC's pointer is put back
+// on the parking point at most ten times a second, and once the mouse rests. Buttons and wheel go on to
+// the session, which owns their state; motion added up goes out before a button, so that a click lands
+// where the pointer was moved.
+//
+// Threads: Send, Tap, ReleaseModifiers, ReleaseAll, Forget, StartMotion and StopMotion come from the
+// forwarding session's thread alone and never wait. Everything else of the object runs on the hook thread,
+// which alone sends the session's words and the motion and reads the held state. WaitSent is for the
+// threads that must not overtake the words posted so far: the polling thread before it changes a
+// connection, the UI thread before it powers the dongles off. SetSensitivity from any thread.
 class CHookThread {
   public:
     static constexpr auto kMotionPeriod = std::chrono::milliseconds(8);
@@ -38,14 +44,19 @@ class CHookThread {
     static constexpr int kAttempts = 3;
     static constexpr std::uint16_t kDongles = 6;
 
+    // The PC's pointer is parked again at most this often while the mouse moves.
+    static constexpr auto kParkPeriod = std::chrono::milliseconds(100);
+
     explicit CHookThread(const AgentContext& context);
     ~CHookThread();
     CHookThread(const CHookThread&) = delete;
     CHookThread& operator=(const CHookThread&) = delete;
 
-    // False when the thread could not be made.
-    bool Start();
+    // False when the thread could not be made. Buttons and wheel go on to the session's queue.
+    bool Start(tw::msg::QueueId session);
     void Stop();
+    // Where the hook library reports the pointer.
+    tw::msg::QueueId Queue() const { return m_thread.ThreadId(); }
 
     // One module word to the dongle's client. Each call returns its place in the order of the posts.
     std::uint64_t Send(std::uint16_t dongle, std::uint16_t word);
@@ -63,15 +74,17 @@ class CHookThread {
     // (it waits for this thread's progress, which the dongle's own timeouts bound). False when it had not.
     bool WaitSent(std::uint64_t place, std::chrono::milliseconds patience);
 
-    // Motion goes to the dongles (those that take pointer input), and the PC's pointer is put back on the
-    // parking point after each send so that it stays where forwarding parked it.
-    void StartMotion(std::vector<std::uint16_t> dongles, int parkX, int parkY);
-    // A relative move, scaled and clamped already.
-    void AddMotion(int dx, int dy);
+    // Positions count from the parking point, where forwarding put the pointer, with the scale it measured;
+    // their motion goes to the dongles (those that take pointer input).
+    std::uint64_t StartMotion(std::vector<std::uint16_t> dongles, int parkX, int parkY, int scale);
     // Motion not yet sent is dropped and no more goes out.
-    void StopMotion();
-    // Motion is added up, or on its way to the dongles.
-    bool IsMotionPending() const;
+    std::uint64_t StopMotion();
+    void SetSensitivity(std::uint32_t sensitivity) { m_motion.SetSensitivity(sensitivity); }
+    // Motion is added up, or on its way to the dongles, or the pointer is still to be parked.
+    bool IsMotionPending() const { return m_motionPending.load(); }
+
+    // Runs on the hook thread once everything posted to it before has been handled; for tests.
+    void Sync();
 
 
   private:
@@ -84,8 +97,12 @@ class CHookThread {
     void reassert(std::uint16_t dongle);
     HeldOnClient held(std::uint16_t dongle) const;
     void releaseAll(std::uint16_t dongle);
-    void motionDue();
-    void sendMotion(int dx, int dy, const std::vector<std::uint16_t>& dongles);
+    void onPosition(int x, int y);
+    // Sends what motion added up, when its slot has come or `now` says so; else waits for the slot.
+    void motionDue(bool now);
+    void sendMotion();
+    void parkDue();
+    void updatePending();
 
     AgentContext m_context;
     CAgentThread m_thread;
@@ -98,14 +115,18 @@ class CHookThread {
     // Hook thread only.
     std::array<HeldOnClient, kDongles> m_held{};
     std::array<HeldOnClient::Part, kDongles> m_inDoubt{};
-    tw::sys::IClock::TimePoint m_nextMotion{};
-
-    mutable std::mutex m_motionLock;  // what follows
+    tw::msg::QueueId m_session = tw::msg::kNoQueue;
+    CPointerMotion m_motion;
     std::vector<std::uint16_t> m_motionDongles;
     int m_parkX = 0;
     int m_parkY = 0;
     int m_dx = 0;
     int m_dy = 0;
-    bool m_motionPosted = false;
-    bool m_motionSending = false;
+    bool m_slotAwaited = false;
+    tw::sys::IClock::TimePoint m_nextMotion{};
+    // Motion sent since the pointer was last parked, and when that was.
+    bool m_offPark = false;
+    bool m_parkAwaited = false;
+    tw::sys::IClock::TimePoint m_nextPark{};
+    std::atomic<bool> m_motionPending{false};
 };

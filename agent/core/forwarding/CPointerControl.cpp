@@ -1,9 +1,5 @@
 #include "agent/core/forwarding/CPointerControl.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <iterator>
-
 #include "agent/core/forwarding/SavedDesktop.h"
 #include "lib/base/CLog.h"
 #include "lib/settings/ConfigMgr.h"
@@ -11,12 +7,6 @@
 
 namespace {
 
-// Sensitivity 5 leaves motion unscaled; by the step's absolute value, the factor; motion smaller than
-// four pixels is never scaled.
-constexpr int kSensitivityNeutral = 5;
-constexpr float kSensitivityFactors[] = {1.0f, 1.4f, 2.0f, 2.8f, 3.6f, 4.2f};
-constexpr int kScaledMotion = 4;
-constexpr int kMaxMotion = 2047;
 // A measured scale above 3 is not believed; the slowest speed stands in where acceleration cannot be
 // switched off.
 constexpr int kMaxScale = 3;
@@ -33,10 +23,6 @@ CPointerControl::CPointerControl(const AgentContext& context) : m_context(contex
         m_parkX = left + width / 2;
         m_parkY = top + height / 2;
     }
-}
-
-void CPointerControl::SetSensitivity(std::uint32_t sensitivity) {
-    m_sensitivityStep.store(kSensitivityNeutral - static_cast<int>(sensitivity), std::memory_order_relaxed);
 }
 
 bool CPointerControl::Read(tw::input::PointerAcceleration& acceleration, int& speed) const {
@@ -60,8 +46,6 @@ void CPointerControl::TakeOver(std::uint16_t dongle, const DesktopSettings& befo
     if (pointer != nullptr) {
         pointer->warp(m_parkX, m_parkY);
     }
-    m_lastX = m_parkX;
-    m_lastY = m_parkY;
 }
 
 // The measuring move is the agent's own: it is made before the hook library watches, and taken back.
@@ -90,31 +74,7 @@ void CPointerControl::GiveBack() {
         if (m_savedSpeedKnown) {
             pointer->setSpeed(m_savedSpeed);
         }
+        pointer->warp(m_parkX, m_parkY);
     }
     m_takenOver = false;
-}
-
-// Divided on the positions, not on each move, so that no remainder of a move is lost.
-bool CPointerControl::MotionTo(int x, int y, int& dx, int& dy) {
-    const auto scaled = [this](int position) {
-        return m_scale > 1 ? (position >= 0 ? position / m_scale : -((-position + m_scale - 1) / m_scale))
-                           : position;
-    };
-    dx = scaled(x) - scaled(m_lastX);
-    dy = scaled(y) - scaled(m_lastY);
-    m_lastX = x;
-    m_lastY = y;
-    const int step = m_sensitivityStep.load(std::memory_order_relaxed);
-    const auto index = static_cast<std::size_t>(std::abs(step));
-    if (step != 0 && index < std::size(kSensitivityFactors)) {
-        const float factor = kSensitivityFactors[index];
-        for (int* axis : {&dx, &dy}) {
-            if (std::abs(*axis) >= kScaledMotion) {
-                *axis = static_cast<int>(step < 0 ? *axis * factor : *axis / factor);
-            }
-        }
-    }
-    dx = std::clamp(dx, -kMaxMotion, kMaxMotion);
-    dy = std::clamp(dy, -kMaxMotion, kMaxMotion);
-    return dx != 0 || dy != 0;
 }

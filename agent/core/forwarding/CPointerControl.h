@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "agent/core/AgentContext.h"
@@ -9,31 +8,26 @@
 struct DesktopSettings;
 
 // The PC's pointer while forwarding takes the mouse: its acceleration switched off (the user's values
-// written back when forwarding ends), how many pixels one unit of the mouse moves it, the parking point in
-// the middle of the primary monitor where it is kept, and the moves the hook library reports turned into
-// the client's motion (the move since the last position, divided by the measured scale, then scaled by the
-// dongle's sensitivity and clamped to what one motion word carries).
+// written back when forwarding ends), how many pixels one unit of the mouse moves it, and the parking
+// point in the middle of the primary monitor where it is kept.
 //
-// Threads: the forwarding session's thread, but for SetSensitivity (the UI thread, one atomic word).
+// Threads: the forwarding session's thread.
 class CPointerControl {
   public:
     explicit CPointerControl(const AgentContext& context);
 
-    // The configuration's Sensitivity (0 to 10, 5 unscaled).
-    void SetSensitivity(std::uint32_t sensitivity);
     int ParkX() const { return m_parkX; }
     int ParkY() const { return m_parkY; }
 
     // The user's acceleration and speed as they are now; false when the desktop does not tell them.
     bool Read(tw::input::PointerAcceleration& acceleration, int& speed) const;
     // Forwarding takes the mouse: acceleration off (the values given are what GiveBack writes back), the
-    // scale measured, the pointer parked; positions count from the parking point.
+    // scale measured, the pointer parked.
     void TakeOver(std::uint16_t dongle, const DesktopSettings& before);
-    // The user's values back, when they were taken over.
+    // Pixels one unit of the mouse moves the pointer, as measured by the last TakeOver.
+    int Scale() const { return m_scale; }
+    // The user's values back, when they were taken over, and the pointer on the parking point.
     void GiveBack();
-
-    // A position the hook library reported: the client's move since the last one, false when there is none.
-    bool MotionTo(int x, int y, int& dx, int& dy);
 
   private:
     void calibrate();
@@ -41,10 +35,7 @@ class CPointerControl {
     AgentContext m_context;
     int m_parkX = 0;
     int m_parkY = 0;
-    int m_lastX = 0;
-    int m_lastY = 0;
     int m_scale = 1;
-    std::atomic<int> m_sensitivityStep{0};
     bool m_takenOver = false;
     tw::input::PointerAcceleration m_savedAcceleration;
     int m_savedSpeed = 0;
