@@ -10,8 +10,10 @@ scenario=$3
 
 . "$(dirname "$0")/../support/desktop-session.sh"
 start_tray
+# A scenario may name a function in describe_failure that tells more of its state on a failure.
 fail() {
   echo "FAILED: $*" >&2
+  [ -z "${describe_failure:-}" ] || "$describe_failure" >&2 || true
   for log in "$dir"/agent*.log; do [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }; done
   exit 1
 }
@@ -44,6 +46,8 @@ wait_led() {
   fail "LED word $(led_word) $2"
 }
 status_word() { ctl dongles | sed -n 's/.*status \(0x[0-9a-f]*\).*/\1/p'; }
+# The PC's pointer acceleration and threshold, which forwarding changes and must put back.
+acceleration() { xset q | sed -n 's/.*acceleration: *\([0-9/]*\) *threshold: *\([0-9]*\).*/\1 threshold \2/p'; }
 
 # The agent; its log goes to agent.log (agent2.log for a second one).
 agent=""
@@ -260,7 +264,6 @@ case "$scenario" in
     a=11:22:33:44:55:66 b=11:22:33:44:55:67
     ctl client-add $a --pin 0000 >/dev/null
     ctl client-add $b --pin 0000 >/dev/null
-    acceleration() { xset q | sed -n 's/.*acceleration: *\([0-9/]*\).*/\1/p'; }
     caps() { xset q | sed -n 's/.*Caps Lock: *\([a-z]*\).*/\1/p'; }
     accel_before=$(acceleration)
     start_agent "$bin/VandroAir" agent.log -as
@@ -315,6 +318,264 @@ case "$scenario" in
     xdotool type "pc"
     sleep 0.3
     [ "$(ctl client-text $b)" = "ok" ] || fail "typing on the PC reached the client"
+    ;;
+
+  soak)
+    # Forwarding under what users do to it, in an order drawn from a seed: clients come and go and are
+    # switched by their hotkeys, the dongle's hotkey takes input to a client and back, the dongle is pulled
+    # out and put back, the PC sleeps and wakes, the agent is ended or killed and started again, while keys,
+    # modifiers and buttons go down and up, some held across a step. Whenever input is on the PC nothing
+    # may be left behind: keyboard and pointer free for any other program, no client holding anything, the
+    # pointer's acceleration the user's.
+    #   SOAK_SEED=N repeats a run's steps; SOAK_SECONDS (40) is how long steps are taken.
+    seed=${SOAK_SEED:-$((SRANDOM % 100000))}
+    RANDOM=$seed
+    echo "soak seed $seed"
+    clients=(11:22:33:44:55:66 11:22:33:44:55:67 11:22:33:44:55:68)  # slots 0 to 2: Control+F1 to F3
+    start_daemon --interface 2.1
+    for client in "${clients[@]}"; do ctl client-add "$client" --pin 0000 >/dev/null; done
+    xset m 7/3 5  # not the server's default, so that a default put back in its place shows
+    accel_before=$(acceleration)
+    [ "$accel_before" = "7/3 threshold 5" ] || fail "the X server did not take the acceleration: $accel_before"
+    agent_log=agent.log  # agentN.log after a restart in step N
+    start_agent "$bin/VandroAir" $agent_log -as
+    wait_log "## All initial job -  Done!!"
+
+    # Every draw is made in this shell, so that a seed gives the same steps.
+    pick() { picked=$((RANDOM % $1)); }
+    # How often TEXT stands in the agent's log (or FILE); lines are not always ended.
+    occurrences() { { grep -oF -- "$1" "${2:-$dir/$agent_log}" || true; } | wc -l; }
+    logged_since() { [ "$(occurrences "$1")" -gt "$2" ]; }
+    hook_lines() { grep -o '<<<<<<<<<<<< S[a-z]* Hooking' "$dir/$agent_log" || true; }
+    forwarding() { [ "$(hook_lines | tail -1)" = "<<<<<<<<<<<< Start Hooking" ]; }
+    on_pc() { ! forwarding; }
+    started_since() { forwarding && logged_since "Start Hooking" "$1"; }
+    stopped_since() { on_pc && logged_since "Stop Hooking" "$1"; }
+    slept_since() { [ "$(occurrences slept "$dir/logind.out")" -gt "$1" ]; }
+    back_to_pc() {
+      local stopped
+      stopped=$(occurrences "Stop Hooking")
+      xdotool key shift+Up
+      wait_for "the dongle's hotkey did not bring input back" stopped_since "$stopped"
+    }
+    connected() { ctl clients | awk '/  connected/ { print $1 }'; }
+    is_connected() { [ "$(connected)" = "$1" ]; }
+    # `ctl clients` leaves out the mouse buttons: the connected client's are replayed from the words it
+    # received on its present link, those past the length its log had while it had no link.
+    declare -A unlinked_words
+    mark_links() {
+      local now client
+      now=$(connected)
+      ctl log >"$dir/words"
+      for client in "${clients[@]}"; do
+        [ "$client" = "$now" ] || unlinked_words[$client]=$(awk -v c="$client" '$2 == c' "$dir/words" | wc -l)
+      done
+    }
+    buttons_held() {
+      local now
+      now=$(connected)
+      [ -n "$now" ] || return 0
+      ctl log | awk -v c="$now" -v skip="${unlinked_words[$now]:-0}" '
+        $2 == c && ++n > skip && ($4 == "buttons" || $4 == "flush") { b = $4 == "flush" ? "0x00" : $5 }
+        END { if (b != "" && b != "0x00") print c "  holds buttons " b }'
+    }
+    holds() { ctl clients | grep holds || true; buttons_held; }
+    holds_nothing() { [ -z "$(holds)" ]; }
+    users_acceleration() { [ "$(acceleration)" = "$accel_before" ]; }
+    # An unplugged virtual dongle keeps its link and what the client holds (a real one loses both with its
+    # power): the clients are read once it is back.
+    check_on_pc() {
+      wait_for "the keyboard or the pointer is still grabbed" "$bin/tw_grab_probe"
+      wait_for "the pointer's acceleration is not the user's" users_acceleration
+      [ "${1:-}" = --unplugged ] || wait_for "a client holds a key, modifier or button" holds_nothing
+    }
+
+    held=()
+    press() {
+      case $1 in button*) xdotool mousedown "${1#button}" ;; *) xdotool keydown "$1" ;; esac
+      held+=("$1")
+    }
+    let_go() {
+      local key rest=()
+      case $1 in button*) xdotool mouseup "${1#button}" ;; *) xdotool keyup "$1" ;; esac
+      for key in "${held[@]}"; do [ "$key" = "$1" ] || rest+=("$key"); done
+      held=("${rest[@]}")
+    }
+    # Hotkeys match exactly, and forwarding waits for the modifiers to be let go.
+    let_go_modifiers() {
+      local key
+      for key in "${held[@]}"; do case $key in shift | ctrl | alt) let_go "$key" ;; esac; done
+    }
+    # Typed words share no letter with the held keys, whose state they would change.
+    keys=(a s d f shift ctrl alt button1 button3)
+    words=(hello ok quiz why mute lime bye joke)
+    # A key goes down or up; a word is typed last, at times at full speed, so that its keys may still be on
+    # their way through the agent when the step comes.
+    fiddle() {
+      pick ${#keys[@]}
+      local key=${keys[picked]}
+      if [[ " ${held[*]} " == *" $key "* ]]; then
+        let_go "$key"
+      elif [ ${#held[@]} -lt 3 ]; then
+        press "$key"
+      fi
+      pick 3
+      [ "$picked" != 0 ] || ! forwarding || xdotool mousemove_relative -- 15 -9
+      pick 2
+      [ "$picked" = 0 ] || return 0
+      pick ${#words[@]}
+      local word=${words[picked]}
+      pick 2
+      xdotool type --delay $((picked * 12)) "$word"
+    }
+
+    step=0 doing="the start"
+    soak_state() {
+      echo "soak seed $seed, step $step: $doing (SOAK_SEED=$seed repeats the steps)"
+      echo "held by the script: ${held[*]:-nothing}; last hooking line: $(hook_lines | tail -1)"
+      echo "grab probe: $("$bin/tw_grab_probe" | tr '\n' ' ')"
+      echo "acceleration $(acceleration), the user's $accel_before"
+      ctl clients
+      buttons_held
+    }
+    describe_failure=soak_state
+    check_on_pc
+    deadline=$((SECONDS + ${SOAK_SECONDS:-40}))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+      step=$((step + 1))
+      linked=$(connected)
+      mark_links
+      if forwarding; then
+        kinds=(return return disconnect disconnect switch switch switch)
+      elif [ -n "$linked" ]; then
+        kinds=(return disconnect disconnect)
+      else
+        kinds=(connect connect connect blip blip return)
+      fi
+      kinds+=(unplug sleep restart)
+      pick ${#kinds[@]}
+      kind=${kinds[picked]}
+      case $kind in
+        connect | blip)
+          pick ${#clients[@]}
+          target=${clients[picked]}
+          doing="client $target connects"
+          [ "$kind" = connect ] || doing="$doing and drops its link at once"
+          ;;
+        switch)
+          pick $((${#clients[@]} - 1))
+          slot=$picked
+          [ "${clients[slot]}" != "$linked" ] || slot=$((${#clients[@]} - 1))
+          target=${clients[slot]}
+          doing="Control+F$((slot + 1)) switches to $target"
+          ;;
+        return) doing="the dongle's hotkey Shift+Up" ;;
+        disconnect) doing="client $linked drops its link" ;;
+        unplug) doing="the dongle is pulled out and put back" ;;
+        sleep) doing="the PC sleeps and wakes up" ;;
+        restart)
+          signals=(TERM KILL)
+          pick 2
+          signal=${signals[picked]}
+          doing="the agent ends by SIG$signal and is started again"
+          ;;
+      esac
+      if forwarding; then doing="$doing, forwarding to $linked"; else doing="$doing, input on the PC"; fi
+      # Keys go down and up just before the step, so that some are still on their way through the agent.
+      fiddle
+      doing="$doing, holding ${held[*]:-nothing}"
+      echo "step $step: $doing"
+      case $kind in
+        connect)
+          started=$(occurrences "Start Hooking")
+          ctl client-connect "$target" >/dev/null
+          let_go_modifiers
+          wait_for "no forwarding to the client that connected" started_since "$started"
+          wait_led 0x388b "after the client connected"
+          ;;
+        blip)
+          # The link drops once the agent has seen it come, while it may still be taking the input.
+          connects=$(occurrences "######### Connected")
+          drops=$(occurrences "conn-mode:3 -> 1")
+          ctl client-connect "$target" >/dev/null
+          wait_for "the agent did not see the client come" logged_since "######### Connected" "$connects"
+          ctl client-disconnect >/dev/null
+          let_go_modifiers
+          wait_for "the agent did not see the client leave" logged_since "conn-mode:3 -> 1" "$drops"
+          wait_for "input is still on the client that left" on_pc
+          ;;
+        switch)
+          let_go_modifiers
+          xdotool key "ctrl+F$((slot + 1))"
+          wait_for "client $target did not connect" is_connected "$target"
+          wait_led 0x388b "after the switch"
+          wait_for "forwarding did not go on after the switch" forwarding
+          ;;
+        return)
+          let_go_modifiers
+          if forwarding; then
+            back_to_pc
+          else
+            # The dongle's hotkey takes input to its connected client, or connects its first one.
+            target=${linked:-${clients[0]}}
+            started=$(occurrences "Start Hooking")
+            xdotool key shift+Up
+            wait_for "the dongle's hotkey did not take input to a client" started_since "$started"
+            wait_for "client $target did not connect" is_connected "$target"
+            wait_led 0x388b "after the dongle's hotkey"
+          fi
+          ;;
+        disconnect)
+          ctl client-disconnect >/dev/null
+          wait_led 0x38a8 "after the client left"
+          wait_for "input is still on the client that left" on_pc
+          ;;
+        unplug)
+          ctl unplug >/dev/null
+          wait_for "input is still on the client after the dongle was pulled out" on_pc
+          check_on_pc --unplugged
+          jobs=$(occurrences "All initial job")
+          ctl replug >/dev/null
+          wait_for "the dongle was not taken up again" logged_since "All initial job" "$jobs"
+          ;;
+        sleep)
+          slept=$(occurrences slept "$dir/logind.out")
+          echo sleep >&4
+          wait_for "logind saw no release of its sleep inhibitor" slept_since "$slept"
+          [ "$(tail -1 "$dir/logind.out")" = "slept released" ] || fail "the sleep waited for its timeout"
+          wait_for "input is still on the client while the PC sleeps" on_pc
+          check_on_pc
+          syncs=$(occurrences "Sync Pairing info")
+          echo wake >&4
+          wait_for "the dongle was not taken up again after the wake-up" logged_since "Sync Pairing info" "$syncs"
+          ;;
+        restart)
+          # As the session ends it, or as after a crash; then started again as the session's auto-start
+          # does, when the acceleration saved on the way in is put back.
+          kill -"$signal" "$agent"
+          if [ "$signal" = TERM ]; then
+            exited_with 0
+            check_on_pc
+          else
+            exited_with 137
+          fi
+          agent_log=agent$step.log
+          start_agent "$bin/VandroAir" "$agent_log" -as
+          wait_log "## All initial job -  Done!!" "$agent_log"
+          ;;
+      esac
+      if forwarding; then
+        [ -n "$(connected)" ] || fail "input is on a client, but none is connected"
+      else
+        check_on_pc
+      fi
+    done
+    step=$((step + 1)) doing="the end: every key let go, input back on the PC"
+    echo "step $step: $doing"
+    for key in "${held[@]}"; do let_go "$key"; done
+    ! forwarding || back_to_pc
+    check_on_pc
+    echo "soak: $step steps, seed $seed"
     ;;
 
   pair-name-and-restart)
