@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ bool XEventThread::start(Display* display, Handler handler, Work idleWork) {
     m_wakeRead = fds[0];
     m_wakeWrite = fds[1];
     m_thread = std::thread([this, display, handler = std::move(handler), idleWork = std::move(idleWork)] {
+        pthread_setname_np(pthread_self(), "tw-x-events");
         run(display, handler, idleWork);
     });
     return true;

@@ -302,8 +302,8 @@ case "$scenario" in
     xdotool key ctrl+F2
     for _ in $(seq 200); do ctl clients | grep "^$b" | grep -q connected && break; sleep 0.05; done
     ctl clients | grep "^$b" | grep -q connected || fail "client B did not connect: $(ctl clients)"
-    wait_log "######### Connected ###########"
-    sleep 0.5
+    # Typing goes nowhere until the agent has taken the switch as done.
+    wait_log "The client asked for is connected"
     xdotool type --delay 30 "ok"
     for _ in $(seq 100); do [ "$(ctl client-text $b)" = "ok" ] && break; sleep 0.05; done
     [ "$(ctl client-text $b)" = "ok" ] || fail "client B shows '$(ctl client-text $b)'"
@@ -545,9 +545,11 @@ case "$scenario" in
           [ "$(tail -1 "$dir/logind.out")" = "slept released" ] || fail "the sleep waited for its timeout"
           wait_for "input is still on the client while the PC sleeps" on_pc
           check_on_pc
-          syncs=$(occurrences "Sync Pairing info")
+          # Once its initial job has run again the agent follows the connections; one that came before is
+          # taken as it is.
+          jobs=$(occurrences "All initial job")
           echo wake >&4
-          wait_for "the dongle was not taken up again after the wake-up" logged_since "Sync Pairing info" "$syncs"
+          wait_for "the dongle was not taken up again after the wake-up" logged_since "All initial job" "$jobs"
           ;;
         restart)
           # As the session ends it, or as after a crash; then started again as the session's auto-start

@@ -770,6 +770,7 @@ void CForwardingSession::onConnectDone(std::uint32_t token, std::uint16_t dongle
         return;
     }
     resolveClient(dongle);
+    logger().print(__FILE__, __LINE__, "%z4[INFO] The client asked for is connected to dongle %d.\n", dongle);
     logger().print(__FILE__, __LINE__, "%z5*** Conn Count: %d ****\n", m_hooks.PairedCount(dongle));
     postMain(UM_CONN_STATE, dongle, static_cast<std::intptr_t>(state));
     if (m_phase == Phase::Forwarding) {

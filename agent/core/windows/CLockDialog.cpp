@@ -1,5 +1,7 @@
 #include "agent/core/windows/CLockDialog.h"
 
+#include <pthread.h>
+
 #include <system_error>
 
 #include "agent/core/AgentMessages.h"
@@ -44,7 +46,10 @@ bool CLockDialog::Start() {
         return true;
     }
     try {
-        m_thread = std::thread([this] { run(); });
+        m_thread = std::thread([this] {
+            pthread_setname_np(pthread_self(), "tw-lock-keys");
+            run();
+        });
     } catch (const std::system_error&) {
         return false;
     }
