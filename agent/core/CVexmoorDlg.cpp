@@ -24,8 +24,8 @@
 #include "lib/settings/ConfigMgr.h"
 #include "lib/settings/FileVersion.h"
 #include "lib/settings/WindowPosition.h"
-#include "platform/input/IPointer.h"
 #include "platform/input/IKeyboardModel.h"
+#include "platform/input/IPointer.h"
 #include "platform/input/VirtualKeys.h"
 #include "platform/msg/MessageRuntime.h"
 #include "platform/sys/IPowerEvents.h"
@@ -229,8 +229,8 @@ void CVexmoorDlg::startDeviceWatch() {
 }
 
 void CVexmoorDlg::startThreads() {
-    // The forwarding session's thread takes everything the hook library reports; the hook thread sends
-    // what the session makes of it to the dongles.
+    // The forwarding session's thread takes the keys the hook library reports, the hook thread its pointer;
+    // the hook thread sends what the session makes of them to the dongles.
     if (!m_session.Start(m_queue)) {
         m_views.messageBox("Failed to create Event Thread!", Text(str::kAppTitle), MessageBoxKind::Error);
     }
@@ -518,6 +518,8 @@ void CVexmoorDlg::RunInitialJob() {
         }
         m_session.Learn(j, states[j], address);
     }
+    // The balloon names the client the session found connected.
+    m_session.Sync();
     m_initialJobDone = true;
     for (std::uint16_t j = 0; j < count; ++j) {
         if (j != current) {

@@ -2,13 +2,17 @@
 // receives, through the loaded hook library, the forwarding session's thread and the hook thread. Each
 // iteration is one key event or one pointer move; the counters give the
 // median and the 99th percentile in microseconds. For keys, the X server's own delivery of the same event
-// to another client is timed alongside (x_median_us, x_p99_us), so that both figures see the same load.
+// to another client, one that sleeps until its events come as the agent's threads do, is timed alongside
+// (x_median_us, x_p99_us), so that both figures see the same load.
 //
 // The pointer's words leave at most every 8 ms; here the rig's virtual time is moved on meanwhile, so the
 // figure is the path alone and a real move may wait up to 8 ms more for its slot.
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -84,8 +88,9 @@ struct Forwarding {
     }
 };
 
-// Another client of the X server that sees key events as the hook library does, by their raw events. It
-// is read in the loop that waits for the client's word, so that both arrivals are found the same way.
+// Another client of the X server that sees key events as the hook library does, by their raw events, and
+// waits for them as X clients do, asleep in poll() on its connection: the agent's threads sleep between
+// events too, so the comparison is of like with like. Its thread notes when each event came.
 class RawKeyWatch {
   public:
     // Null without XInput 2.2.
@@ -103,33 +108,45 @@ class RawKeyWatch {
         XSync(display, False);
         return std::unique_ptr<RawKeyWatch>(new RawKeyWatch(std::move(connection), opcode));
     }
-
-    // Whether the key's raw event has come, without waiting.
-    bool arrived(unsigned keycode, bool press) {
-        Display* display = m_connection->display();
-        bool found = false;
-        while (!found && XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type != GenericEvent || event.xcookie.extension != m_opcode ||
-                !XGetEventData(display, &event.xcookie)) {
-                continue;
-            }
-            const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
-            // A device's own event (the physical or XTest device), not a master's copy of it.
-            found = raw->deviceid == raw->sourceid && static_cast<unsigned>(raw->detail) == keycode &&
-                    event.xcookie.evtype == (press ? XI_RawKeyPress : XI_RawKeyRelease);
-            XFreeEventData(display, &event.xcookie);
-        }
-        return found;
+    ~RawKeyWatch() {
+        m_stop = true;
+        m_thread.join();
     }
+
+    // When the latest raw event of a device's own came (a master's copy does not count); the epoch while none
+    // has come since Reset.
+    Clock::time_point arrival() const { return m_arrival.load(); }
+    void reset() { m_arrival = Clock::time_point{}; }
 
   private:
     RawKeyWatch(std::unique_ptr<tw::x11::XConnection> connection, int opcode)
-        : m_connection(std::move(connection)), m_opcode(opcode) {}
+        : m_connection(std::move(connection)), m_opcode(opcode), m_thread([this] { run(); }) {}
+
+    void run() {
+        Display* display = m_connection->display();
+        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
+        while (!m_stop) {
+            if (XPending(display) == 0 && ::poll(&descriptor, 1, 100) <= 0) continue;
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                const auto now = Clock::now();
+                if (event.type != GenericEvent || event.xcookie.extension != m_opcode ||
+                    !XGetEventData(display, &event.xcookie)) {
+                    continue;
+                }
+                const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
+                if (raw->deviceid == raw->sourceid) m_arrival = now;
+                XFreeEventData(display, &event.xcookie);
+            }
+        }
+    }
 
     std::unique_ptr<tw::x11::XConnection> m_connection;
     int m_opcode;
+    std::atomic<bool> m_stop{false};
+    std::atomic<Clock::time_point> m_arrival{};
+    std::thread m_thread;
 };
 
 void report(benchmark::State& state, std::vector<Clock::duration>& samples, const std::string& prefix = "") {
@@ -157,9 +174,16 @@ void BM_XTestKeyToDongleWord(benchmark::State& state) {
     bool press = true;
     for (auto _ : state) {
         std::optional<Clock::duration> server;
-        const auto taken = f.timeTo([&] { XTestFakeKeyEvent(f.display(), keycode, press, CurrentTime); },
-                                    [&] { f.rig.a.window->PumpMessages(); },
-                                    [&] { return watch->arrived(keycode, press); }, &server);
+        watch->reset();
+        Clock::time_point sent{};
+        const auto taken = f.timeTo(
+            [&] {
+                sent = Clock::now();
+                XTestFakeKeyEvent(f.display(), keycode, press, CurrentTime);
+            },
+            [&] { f.rig.a.window->PumpMessages(); },
+            [&] { return watch->arrival() != Clock::time_point{}; }, &server);
+        if (taken && server) server = watch->arrival() - sent;
         if (!taken) {
             state.SkipWithError("a key event never reached the dongle or the other client");
             break;
