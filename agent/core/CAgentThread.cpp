@@ -10,16 +10,18 @@ CAgentThread::~CAgentThread() {
     Stop();
 }
 
-bool CAgentThread::Start(Handler handler) {
+bool CAgentThread::Start(Handler handler, Filter filter) {
     if (m_thread.joinable()) {
         return false;
     }
     m_queue = m_runtime.createQueue();
     try {
-        m_thread = std::thread([this, handler = std::move(handler)] {
+        m_thread = std::thread([this, handler = std::move(handler), filter = std::move(filter)] {
             pthread_setname_np(pthread_self(), m_name);
             tw::msg::Message message;
-            while (m_runtime.get(m_queue, message)) {
+            for (;;) {
+                const auto [min, max] = filter ? filter() : std::pair<std::uint32_t, std::uint32_t>{0, 0};
+                if (!m_runtime.get(m_queue, message, min, max)) break;
                 handler(message);
             }
         });

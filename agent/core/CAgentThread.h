@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "platform/msg/Message.h"
 
@@ -9,8 +11,8 @@ namespace tw::msg {
 class MessageRuntime;
 }
 
-// A worker thread that loops on a message queue of its own until it is asked to quit: the agent's event
-// thread and hook thread. Its identifier is the queue's, which is what the hook library and the other
+// A worker thread that loops on a message queue of its own until it is asked to quit: the forwarding
+// session's thread and the hook thread. Its identifier is the queue's, which is what the hook library and the other
 // threads post to.
 //
 // Threads: Start and Stop belong to the thread that made the object (the UI thread). The handler runs
@@ -18,6 +20,9 @@ class MessageRuntime;
 class CAgentThread {
   public:
     using Handler = std::function<void(const tw::msg::Message&)>;
+    // The numbers of the messages the thread takes next (min, max; 0, 0 for all): the others wait in the
+    // queue, in their order, until the filter lets them through. Asked on the worker thread before each wait.
+    using Filter = std::function<std::pair<std::uint32_t, std::uint32_t>()>;
 
     // The name is the thread's in the system's thread list (at most 15 characters).
     CAgentThread(tw::msg::MessageRuntime& runtime, const char* name) : m_runtime(runtime), m_name(name) {}
@@ -26,7 +31,7 @@ class CAgentThread {
     CAgentThread& operator=(const CAgentThread&) = delete;
 
     // False when the thread could not be made.
-    bool Start(Handler handler);
+    bool Start(Handler handler, Filter filter = {});
     // Asks the loop to end and waits for it.
     void Stop();
     tw::msg::QueueId ThreadId() const { return m_queue; }

@@ -86,6 +86,10 @@ struct MessageRuntime::Queue {
     bool destroyed = false;
     // The owner's get() sleeps on it; posts, quit, new timers and destruction wake it.
     const std::unique_ptr<sys::IClockWaiter> waiter;
+    // While the owner's get() waits with a filter, a post it would not take does not wake it.
+    bool filtering = false;
+    std::uint32_t filterMin = 0;
+    std::uint32_t filterMax = 0;
     // The event descriptor of an owner that loops elsewhere; set once, under the mutex.
     std::atomic<int> wakeFd{-1};
 };
@@ -132,13 +136,25 @@ bool MessageRuntime::destroyQueue(QueueId id) {
 }
 
 bool MessageRuntime::post(QueueId id, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    return deliver(id, [&](Queue& queue) {
+    std::shared_lock table(m_tableMutex);
+    auto it = m_queues.find(id);
+    if (it == m_queues.end()) {
+        return false;
+    }
+    Queue& queue = *it->second;
+    bool wake = true;
+    {
+        std::lock_guard lock(queue.mutex);
         if (queue.posted.size() >= kMaxPosted) {
             return false;
         }
         queue.posted.push(Message{id, message, wParam, lParam});
-        return true;
-    });
+        wake = !queue.filtering || passesFilter(message, queue.filterMin, queue.filterMax);
+    }
+    if (wake) {
+        queue.wake();
+    }
+    return true;
 }
 
 bool MessageRuntime::postQuit(QueueId id, int exitCode) {
@@ -182,10 +198,14 @@ bool MessageRuntime::get(QueueId id, Message& msg, std::uint32_t min, std::uint3
                 msg = Message{};
                 return false;
             }
+            queue->filtering = false;
             if (queue->take(id, min, max, true, m_clock.now(), msg)) {
                 return msg.message != WM_QUIT;
             }
             wakeAt = queue->nextTimerDue(min, max);
+            queue->filtering = min != 0 || max != 0;
+            queue->filterMin = min;
+            queue->filterMax = max;
         }
         queue->waiter->waitUntil(wakeAt);
     }

@@ -23,7 +23,8 @@ namespace tw::msg {
 //
 // Threads: createQueue, destroyQueue, post, postQuit, setTimer and killTimer are safe from any thread.
 // post never waits for the receiver: it holds the id table's read lock and the queue's lock for a few
-// instructions, and allocates only when the queue has to grow. get() is for the one thread that owns the
+// instructions, and allocates only when the queue has to grow. A get() that waits with a filter is not
+// woken by a post its filter keeps out. get() is for the one thread that owns the
 // queue; peek() from that thread too when it removes. A get() blocked on a queue that another thread
 // destroys returns false.
 class MessageRuntime {

@@ -236,6 +236,24 @@ TEST(Forwarding, NoMotionIsLostAndThePointerStaysParked) {
     EXPECT_EQ(f.desktop.pointerSpeed, 10);
 }
 
+// Moves wait for their slot; a click right after them still lands where they took the pointer.
+TEST(Forwarding, AClickComesAfterTheMovesBeforeIt) {
+    ForwardingRig f;
+    f.startForwarding();
+    f.client().clearLog();
+    for (int i = 0; i < 5; ++i) f.move(10, 0);
+    f.input(WM_HOOK_BUTTON, tw::hook::WM_LBUTTONDOWN, 0);
+    f.flushMotion();
+    const auto log = f.client().log();
+    const auto click = std::find_if(log.begin(), log.end(), [](const auto& e) { return e.word == 0x2801; });
+    ASSERT_NE(click, log.end());
+    int before = 0;
+    for (auto e = log.begin(); e != click; ++e) {
+        if (e->word < 0x1000) before += static_cast<int>(static_cast<std::int16_t>(e->word << 4) >> 4);
+    }
+    EXPECT_EQ(before, 50) << "every move went out before the click";
+}
+
 TEST(Forwarding, ButtonsAndWheel) {
     ForwardingRig f;
     f.startForwarding();

@@ -46,7 +46,14 @@ CHookThread::~CHookThread() {
 
 bool CHookThread::Start(tw::msg::QueueId session) {
     m_session = session;
-    return m_thread.Start([this](const tw::msg::Message& message) { onMessage(message); });
+    return m_thread.Start([this](const tw::msg::Message& message) { onMessage(message); },
+                          [this] { return nextMessages(); });
+}
+
+// The thread's own messages and its timers; the hook library's are WM_APP's.
+std::pair<std::uint32_t, std::uint32_t> CHookThread::nextMessages() const {
+    return m_holdingInput ? std::pair<std::uint32_t, std::uint32_t>{tw::msg::WM_TIMER, tw::msg::WM_APP - 1}
+                          : std::pair<std::uint32_t, std::uint32_t>{0, 0};
 }
 
 void CHookThread::Stop() {
@@ -131,7 +138,7 @@ void CHookThread::onMessage(const tw::msg::Message& message) {
         case tw::msg::WM_TIMER:
             if (message.wParam == kMotionTimer) {
                 m_slotAwaited = false;
-                motionDue(false);
+                slotCame();
             } else {
                 m_parkAwaited = false;
                 parkDue();
@@ -280,6 +287,35 @@ void CHookThread::motionDue(bool now) {
     m_nextMotion = time + kMotionPeriod;
     sendMotion();
     parkDue();
+    // Until the next slot the moves wait in the queue.
+    if (!m_slotAwaited) {
+        m_context.runtime.setTimer(m_thread.ThreadId(), kMotionTimer, kMotionPeriod, false);
+        m_slotAwaited = true;
+    }
+    m_holdingInput = true;
+}
+
+void CHookThread::slotCame() {
+    m_holdingInput = false;
+    tw::msg::Message message;
+    while (m_context.runtime.peek(m_thread.ThreadId(), message, tw::hook::WM_HOOK_KEY, tw::hook::WM_HOOK_MOTION, true)) {
+        if (message.message == tw::hook::WM_HOOK_MOTION) {
+            int dx = 0;
+            int dy = 0;
+            if (!m_motionDongles.empty() &&
+                m_motion.MotionTo(static_cast<int>(static_cast<std::intptr_t>(message.wParam)),
+                                  static_cast<int>(message.lParam), dx, dy)) {
+                m_dx += dx;
+                m_dy += dy;
+            }
+        } else {
+            // A button after moves: the moves go first, then it goes on to the session.
+            motionDue(true);
+            onMessage(message);
+        }
+    }
+    // Nothing came during the slot: the mouse rests, and the next move goes out at once.
+    motionDue(true);
 }
 
 // Motion that adds up beyond what one word carries goes out in several commands; what a dongle did not
@@ -331,5 +367,5 @@ void CHookThread::parkDue() {
 }
 
 void CHookThread::updatePending() {
-    m_motionPending.store(m_dx != 0 || m_dy != 0 || m_slotAwaited || m_offPark);
+    m_motionPending.store(m_dx != 0 || m_dy != 0 || m_slotAwaited || m_offPark || m_holdingInput);
 }

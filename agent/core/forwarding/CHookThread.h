@@ -24,11 +24,12 @@
 // flushed.
 //
 // The hook library reports the pointer here (its queue is the library's agent window): each position
-// becomes the client's motion while the session has motion on, added up and sent at most once per 8 ms,
-// and only while there is motion, so the thread sleeps while the mouse rests; the PC's pointer is put back
-// on the parking point at most ten times a second, and once the mouse rests. Buttons and wheel go on to
-// the session, which owns their state; motion added up goes out before a button, so that a click lands
-// where the pointer was moved.
+// becomes the client's motion while the session has motion on, sent at most once per 8 ms and only while
+// there is motion. Between two sends the moves wait in the queue and are taken together when the slot
+// comes, so a fast mouse wakes the thread once a slot, not once a move, and a resting one not at all. The
+// PC's pointer is put back on the parking point at most ten times a second, and once the mouse rests.
+// Buttons and wheel go on to the session, which owns their state; they wait with the moves, and motion
+// goes out before a button, so that a click lands where the pointer was moved.
 //
 // Threads: Send, Tap, ReleaseModifiers, ReleaseAll, Forget, StartMotion and StopMotion come from the
 // forwarding session's thread alone and never wait. Everything else of the object runs on the hook thread,
@@ -98,6 +99,10 @@ class CHookThread {
     HeldOnClient held(std::uint16_t dongle) const;
     void releaseAll(std::uint16_t dongle);
     void onPosition(int x, int y);
+    // The hook library's messages that wait for the motion's slot.
+    std::pair<std::uint32_t, std::uint32_t> nextMessages() const;
+    // The slot has come: the moves and buttons that waited for it are taken, the motion sent.
+    void slotCame();
     // Sends what motion added up, when its slot has come or `now` says so; else waits for the slot.
     void motionDue(bool now);
     void sendMotion();
@@ -123,6 +128,8 @@ class CHookThread {
     int m_dx = 0;
     int m_dy = 0;
     bool m_slotAwaited = false;
+    // Motion went out and its next slot has not come: the hook library's messages wait in the queue.
+    bool m_holdingInput = false;
     tw::sys::IClock::TimePoint m_nextMotion{};
     // Motion sent since the pointer was last parked, and when that was.
     bool m_offPark = false;
