@@ -2,6 +2,7 @@
 // pointer's words, the hotkeys and the lock keys, against virtual dongles on virtual time.
 #include <gtest/gtest.h>
 
+#include "agent/core/AgentIds.h"
 #include "agent/core/AgentStrings.h"
 #include "agent/core/forwarding/CHookThread.h"
 #include "agent/core/hotkeys/CHotkeyOption.h"
@@ -416,6 +417,17 @@ TEST(Hotkeys, TheDisconnectHotkeyEndsTheConnectionAndForwarding) {
     ASSERT_TRUE(f.awaitForwarding(false));
     f.a.runJobs();
     ASSERT_TRUE(f.a.await([&] { return !f.a.sim.bus.dongle(0).module().connectedClient().has_value(); }));
+
+    // While input is on the PC, the system hotkey does the same, and the window shows the dongle's state.
+    f.a.connect(0);
+    f.a.post(UM_SET_FORWARDING, 0);
+    f.a.settle();
+    f.a.post(WM_HOTKEY, CHotkeyOption::kIdDisconnect);
+    f.a.runJobs();
+    f.a.window->PumpMessages();
+    EXPECT_FALSE(f.a.sim.bus.dongle(0).module().connectedClient().has_value());
+    EXPECT_NE(f.a.views.text(IDC_STATUS_LABEL), f.a.lang(str::kStateConnected));
+    EXPECT_EQ(f.a.hooks().ConnState(0), f.a.hooks().HandledState(0)) << "taken as the polling thread's own";
 }
 
 // ------------------------------------------------------------------------------------------------
