@@ -203,6 +203,8 @@ class ForwardingRig {
             std::this_thread::yield();
         }
         EXPECT_FALSE(hook.IsMotionPending()) << "motion never went out";
+        // The buttons that waited with the moves, on their way through the session.
+        a.settle();
     }
     // Waits until the main window has handled what the threads posted and forwarding is `forwarding`.
     bool awaitForwarding(bool forwarding) {
