@@ -163,6 +163,12 @@ class ForwardingRig {
         press(virtualKey, scan, extended);
         release(virtualKey, scan, extended);
     }
+    // Ctrl held around a tap: a client hotkey (F1 ... F4), the disconnect hotkey (F12).
+    void ctrlTap(unsigned virtualKey, std::uint8_t scan) {
+        press(tw::input::vk::LControl, 0x1D);
+        tap(virtualKey, scan);
+        release(tw::input::vk::LControl, 0x1D);
+    }
 
     // Everything posted so far has gone through both threads: taps of Z follow it (two, for what the hook
     // thread posts to itself meanwhile), and their words are taken off the log. The words the dongle's

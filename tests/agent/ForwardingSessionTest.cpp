@@ -103,9 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndPath{"DisconnectHotkey",
                 [](ForwardingRig& f) {
                     f.release(vk::LShift, kScanShift);
-                    f.press(vk::LControl, kScanCtrl);
-                    f.tap(vk::F1 + 11, 0x58);
-                    f.release(vk::LControl, kScanCtrl);
+                    f.ctrlTap(vk::F1 + 11, 0x58);
                     f.press(vk::LShift, kScanShift);
                     f.a.runJobs();
                 }},
@@ -169,9 +167,7 @@ TEST(ForwardingRaces, ALossDuringTheStartsGrabEndsTheSessionTheStartMade) {
 TEST(ForwardingRaces, TheReturnHotkeyWorksWhileASwitchIsConnecting) {
     ForwardingRig f;
     f.startForwarding();
-    f.press(vk::LControl, kScanCtrl);
-    f.tap(vk::F1 + 1, 0x3C);
-    f.release(vk::LControl, kScanCtrl);
+    f.ctrlTap(vk::F1 + 1, 0x3C);
     f.a.settle();
     ASSERT_TRUE(f.a.session().IsSwitching()) << "the connection job waits on the polling thread";
     f.press(vk::LShift, kScanShift);
@@ -196,9 +192,7 @@ TEST(ForwardingRaces, TheClientASwitchBroughtIsFollowedWhenItLeaves) {
     ForwardingRig f;
     f.startForwarding();
     f.press('W', kScanW);
-    f.press(vk::LControl, kScanCtrl);
-    f.tap(vk::F1 + 1, 0x3C);
-    f.release(vk::LControl, kScanCtrl);
+    f.ctrlTap(vk::F1 + 1, 0x3C);
     f.a.runJobs();
     ASSERT_TRUE(f.a.session().IsForwarding());
     ASSERT_FALSE(f.a.session().IsSwitching());
@@ -216,9 +210,7 @@ TEST(ForwardingRaces, TheClientASwitchBroughtIsFollowedWhenItLeaves) {
 TEST(ForwardingRaces, TheHotkeyOfTheConnectedClientChangesNothing) {
     ForwardingRig f;
     f.startForwarding();
-    f.press(vk::LControl, kScanCtrl);
-    f.tap(vk::F1, 0x3B);
-    f.release(vk::LControl, kScanCtrl);
+    f.ctrlTap(vk::F1, 0x3B);
     f.a.runJobs();
     f.a.window->PumpMessages();
     EXPECT_FALSE(f.a.session().IsSwitching());

@@ -7,6 +7,7 @@
 #include "agent/core/connection/CHookMgr.h"
 #include "agent/core/connection/CPollingState.h"
 #include "agent/core/forwarding/CHookThread.h"
+#include "agent/core/forwarding/ModuleWords.h"
 #include "agent/core/hotkeys/CHotkeyOption.h"
 #include "hook/HookMessages.h"
 #include "lib/base/CLog.h"
@@ -20,6 +21,8 @@
 #include "platform/sys/IClock.h"
 
 using namespace tw::agent;
+
+using namespace tw::words;
 
 namespace {
 
@@ -47,12 +50,6 @@ constexpr auto kDisconnectPause = std::chrono::milliseconds(100);
 // How long a connection job waits for the words posted before it to go out.
 constexpr auto kWordPatience = std::chrono::milliseconds(5000);
 
-constexpr std::uint16_t kButtonWord = 0x2800;
-constexpr std::uint16_t kWheelForward = 0x2901;
-constexpr std::uint16_t kWheelBackward = 0x2900;
-constexpr std::uint16_t kButtonLeft = 0x01;
-constexpr std::uint16_t kButtonRight = 0x02;
-constexpr std::uint16_t kButtonMiddle = 0x04;
 
 CLog& logger() {
     return CLog::getInstance();
@@ -374,7 +371,7 @@ void CForwardingSession::onButton(std::uint32_t message, std::intptr_t data) {
             return;
     }
     m_buttons = down ? (m_buttons | bit) : (m_buttons & ~bit);
-    const std::uint16_t word = kButtonWord | m_buttons;
+    const std::uint16_t word = kButtons | m_buttons;
     sendToMouseTargets(word);
     logger().print(__FILE__, __LINE__, "%z5[Mouse] Button(%d) is %d. , txData: %04x", index, down ? 1 : 0, word);
 }

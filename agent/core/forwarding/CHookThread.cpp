@@ -1,5 +1,6 @@
 #include "agent/core/forwarding/CHookThread.h"
 
+#include "agent/core/forwarding/ModuleWords.h"
 #include <algorithm>
 #include <future>
 
@@ -8,6 +9,8 @@
 #include "lib/device/HIDTrans.h"
 #include "platform/input/IPointer.h"
 #include "platform/msg/MessageRuntime.h"
+
+using namespace tw::words;
 
 namespace {
 
@@ -23,10 +26,6 @@ constexpr std::uint32_t kSync = tw::msg::WM_USER + 8;
 constexpr std::uintptr_t kMotionTimer = 1;
 constexpr std::uintptr_t kParkTimer = 2;
 
-constexpr std::uint16_t kFlush = 0x2000;
-constexpr std::uint16_t kModifiersUp = 0x2700;
-constexpr std::uint16_t kButtons = 0x2800;
-constexpr std::uint16_t kMotionY = 0x1000;
 
 CLog& logger() {
     return CLog::getInstance();

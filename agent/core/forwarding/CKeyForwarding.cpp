@@ -5,11 +5,14 @@
 #include <iterator>
 
 #include "agent/core/forwarding/CHookThread.h"
+#include "agent/core/forwarding/ModuleWords.h"
 #include "lib/base/CLog.h"
 #include "lib/keys/IKeyMap.h"
 #include "lib/keys/ParseKey.h"
 #include "lib/keys/SpecialKeys.h"
 #include "lib/settings/ConfigMgr.h"
+
+using namespace tw::words;
 
 namespace {
 
@@ -26,10 +29,6 @@ constexpr std::uint8_t kHangulScan = 0xF2;
 constexpr std::uint8_t kF1 = 0x3A;
 constexpr std::uint8_t kF12 = 0x45;
 
-constexpr std::uint16_t kKeyWord = 0x2400;
-constexpr std::uint16_t kSpecialWord = 0x2C00;
-constexpr std::uint16_t kUp = 0x0100;
-constexpr std::uint16_t kModifierType = 0x0200;
 
 CLog& logger() {
     return CLog::getInstance();
@@ -162,13 +161,13 @@ void CKeyForwarding::send(const KeyEvent& event, const KeyTargets& targets) {
             code = groups[targets.groups[i]].keys[event.usage - kF1];
         }
         if (code != tw::keys::kNoSpecialKey) {
-            const auto word = static_cast<std::uint16_t>(kSpecialWord | up | tw::keys::specialKeyWireCode(code));
+            const auto word = static_cast<std::uint16_t>(kSpecialDown | up | tw::keys::specialKeyWireCode(code));
             m_sender.Send(dongle, word);
             logger().print(__FILE__, __LINE__, "%z5Send Special Key: %04x", word);
             m_returnPending = m_returnPending || tw::keys::specialKeyReturnsToPc(code);
         } else {
             const std::uint16_t type = event.type == KeyEvent::Type::Modifier ? kModifierType : 0;
-            m_sender.Send(dongle, static_cast<std::uint16_t>(kKeyWord | type | up | event.usage));
+            m_sender.Send(dongle, static_cast<std::uint16_t>(kKeyDown | type | up | event.usage));
         }
     }
 }

@@ -1,17 +1,8 @@
 #include "agent/core/forwarding/HeldOnClient.h"
 
-namespace {
+#include "agent/core/forwarding/ModuleWords.h"
 
-constexpr std::uint16_t kFlush = 0x2000;
-constexpr std::uint16_t kKeyDown = 0x2400;
-constexpr std::uint16_t kKeyUp = 0x2500;
-constexpr std::uint16_t kModifiersDown = 0x2600;
-constexpr std::uint16_t kModifiersUp = 0x2700;
-constexpr std::uint16_t kButtons = 0x2800;
-constexpr std::uint16_t kSpecialDown = 0x2C00;
-constexpr std::uint16_t kSpecialUp = 0x2D00;
-
-}  // namespace
+using namespace tw::words;
 
 bool HeldOnClient::apply(std::uint16_t word) {
     const std::uint8_t low = word & 0xFF;
