@@ -431,9 +431,9 @@ void CForwardingSession::start() {
     m_keys.Clear();
     m_buttons = 0;
 
-    // A desktop that would not give the keyboard or the pointer (another program holds it) must not leave
-    // keys going to both sides: input stays on the PC.
-    // The pointer's reports go to the hook thread, which sends the motion; the keys come here.
+    // The pointer's reports go to the hook thread, which sends the motion; the keys come here. A desktop
+    // that would not give the keyboard or the pointer (another program holds it) must not leave keys going
+    // to both sides: input stays on the PC.
     const bool hooked = m_hookLibrary.installHook(m_sender.Queue()) != 0 &&
                         static_cast<std::uint32_t>(m_hookLibrary.setMode(m_mode)) == m_mode;
     if (!hooked) {
