@@ -1,9 +1,9 @@
 #include "agent/core/forwarding/CHookThread.h"
 
-#include "agent/core/forwarding/ModuleWords.h"
 #include <algorithm>
 #include <future>
 
+#include "agent/core/forwarding/ModuleWords.h"
 #include "hook/HookMessages.h"
 #include "lib/base/CLog.h"
 #include "lib/device/HIDTrans.h"
@@ -25,7 +25,6 @@ constexpr std::uint32_t kStopMotion = tw::msg::WM_USER + 7;
 constexpr std::uint32_t kSync = tw::msg::WM_USER + 8;
 constexpr std::uintptr_t kMotionTimer = 1;
 constexpr std::uintptr_t kParkTimer = 2;
-
 
 CLog& logger() {
     return CLog::getInstance();
@@ -328,7 +327,7 @@ void CHookThread::sendMotion() {
     while (dx != 0 || dy != 0) {
         const int stepX = std::clamp(dx, -kMaxMotion, kMaxMotion);
         const int stepY = std::clamp(dy, -kMaxMotion, kMaxMotion);
-        const std::uint16_t words[2] = {static_cast<std::uint16_t>(stepX & 0x0FFF),
+        const std::uint16_t words[2] = {static_cast<std::uint16_t>(kMotionX | (stepX & 0x0FFF)),
                                         static_cast<std::uint16_t>(kMotionY | (stepY & 0x0FFF))};
         for (const std::uint16_t dongle : m_motionDongles) {
             if (const std::int32_t r = m_context.trans.Device_TxData(dongle, 2, words); r != 0) {

@@ -46,7 +46,6 @@ class CKeyForwarding {
     Outcome OnKey(KeyEvent event, std::uint32_t modifiers, const KeyTargets& targets);
     // Every key up again, the key map disarmed: a session begins or the client changed.
     void Clear();
-    const PressedKeyTable& Table() const { return m_table; }
 
   private:
     bool applyKeyMap(const KeyEvent& event, std::uint32_t modifiers, const KeyTargets& targets);

@@ -37,10 +37,6 @@ bool HeldOnClient::apply(std::uint16_t word) {
     }
 }
 
-bool HeldOnClient::holdsAnything() const {
-    return keys.any() || modifiers != 0 || buttons != 0 || specialKeys.any();
-}
-
 std::vector<std::uint16_t> HeldOnClient::releaseWords() const {
     std::vector<std::uint16_t> words;
     for (std::size_t code = 0; code < keys.size(); ++code) {

@@ -26,7 +26,6 @@ struct HeldOnClient {
     // Follows one module word. False for the words that say no state (motion, wheel and the others),
     // which are not worth sending again.
     bool apply(std::uint16_t word);
-    bool holdsAnything() const;
     // The words that let go of everything held.
     std::vector<std::uint16_t> releaseWords() const;
     // The words that say, for the part, what is held now: a press or a release of each key, the modifiers'
